@@ -1,0 +1,16 @@
+// The 8 x 8 font for the printable characters 32 .. 126, in the cell layout
+// of the surface (byte k = pixel row k, bit 7 = leftmost pixel).
+#pragma once
+
+#include <cstdint>
+
+constexpr int font_first = 32;
+constexpr int font_last = 126;
+
+extern const std::uint64_t font_glyphs[font_last - font_first + 1];
+
+// The glyph of a character; codes outside 32..126 draw as a blank.
+inline std::uint64_t font_glyph(char character) {
+    unsigned code = static_cast<unsigned char>(character);
+    return (code >= font_first && code <= font_last) ? font_glyphs[code - font_first] : 0;
+}
