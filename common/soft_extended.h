@@ -27,8 +27,8 @@
 
 struct SoftExtended {
     bool negative;
-    std::uint16_t exponent;    // biased by 16383; 0 zero/subnormal, 0x7FFF inf/NaN
-    std::uint64_t significand; // bit 63 is the explicit integer bit
+    std::uint16_t exponent;     // biased by 16383; 0 zero/subnormal, 0x7FFF inf/NaN
+    std::uint64_t significand;  // bit 63 is the explicit integer bit
 };
 
 // Exception flags, at their positions in the x87 status word.
@@ -87,10 +87,18 @@ std::uint64_t soft_to_double(SoftExtended a);
 // Raises the run-time error that the trapped flags in `flags` call for, if any.
 void soft_raise_trapped(unsigned flags);
 
-inline SoftExtended operator+(SoftExtended a, SoftExtended b) { return soft_add(a, b); }
-inline SoftExtended operator-(SoftExtended a, SoftExtended b) { return soft_subtract(a, b); }
-inline SoftExtended operator*(SoftExtended a, SoftExtended b) { return soft_multiply(a, b); }
-inline SoftExtended operator/(SoftExtended a, SoftExtended b) { return soft_divide(a, b); }
+inline SoftExtended operator+(SoftExtended a, SoftExtended b) {
+    return soft_add(a, b);
+}
+inline SoftExtended operator-(SoftExtended a, SoftExtended b) {
+    return soft_subtract(a, b);
+}
+inline SoftExtended operator*(SoftExtended a, SoftExtended b) {
+    return soft_multiply(a, b);
+}
+inline SoftExtended operator/(SoftExtended a, SoftExtended b) {
+    return soft_divide(a, b);
+}
 
 template <>
 inline SoftExtended widen<SoftExtended>(single value) {

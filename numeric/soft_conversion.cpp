@@ -45,16 +45,16 @@ SoftResult widen_bits(std::uint64_t bits, NarrowFormat f) {
         if (fraction == 0) return SoftResult{SoftExtended{negative, 0, 0}, 0};
         int shift = __builtin_clzll(fraction);
         int exponent = 1 - bias - (shift - to_top);
-        return SoftResult{SoftExtended{negative,
-                                       static_cast<std::uint16_t>(exponent + soft_exponent_bias),
-                                       fraction << shift},
-                          soft_denormal_operand};
+        return SoftResult{
+            SoftExtended{negative, static_cast<std::uint16_t>(exponent + soft_exponent_bias),
+                         fraction << shift},
+            soft_denormal_operand};
     }
     int exponent = static_cast<int>(field) - bias;
-    return SoftResult{SoftExtended{negative,
-                                   static_cast<std::uint16_t>(exponent + soft_exponent_bias),
-                                   soft_integer_bit | (fraction << to_top)},
-                      0};
+    return SoftResult{
+        SoftExtended{negative, static_cast<std::uint16_t>(exponent + soft_exponent_bias),
+                     soft_integer_bit | (fraction << to_top)},
+        0};
 }
 
 // Rounds an extended value into a single or a double; the bits and flags.
@@ -91,9 +91,13 @@ std::pair<std::uint64_t, unsigned> narrow_bits(SoftExtended a, NarrowFormat f, S
 
 }  // namespace
 
-SoftResult soft_from_single_core(std::uint32_t bits) { return widen_bits(bits, single_fields); }
+SoftResult soft_from_single_core(std::uint32_t bits) {
+    return widen_bits(bits, single_fields);
+}
 
-SoftResult soft_from_double_core(std::uint64_t bits) { return widen_bits(bits, double_fields); }
+SoftResult soft_from_double_core(std::uint64_t bits) {
+    return widen_bits(bits, double_fields);
+}
 
 SoftStore32 soft_to_single_core(SoftExtended a) {
     auto [bits, flags] = narrow_bits(a, single_fields, soft_single_format);

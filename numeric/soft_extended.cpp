@@ -6,15 +6,18 @@
 // negative number are invalid and give the default NaN, a finite nonzero
 // value over zero is a division by zero and gives an infinity, an exact zero
 // sum is +0 unless both addends are −0.
+#include "common/soft_extended.h"
+
 #include <cstdint>
 #include <utility>
 
-#include "common/soft_extended.h"
 #include "numeric/soft_rounding.h"
 
 namespace {
 
-constexpr SoftExtended signed_zero(bool negative) { return SoftExtended{negative, 0, 0}; }
+constexpr SoftExtended signed_zero(bool negative) {
+    return SoftExtended{negative, 0, 0};
+}
 
 constexpr SoftExtended signed_infinity(bool negative) {
     return SoftExtended{negative, soft_max_exponent_field, soft_integer_bit};
@@ -81,9 +84,13 @@ SoftResult add_signed(SoftExtended a, SoftExtended b, bool negate_b) {
 
 }  // namespace
 
-SoftResult soft_add_core(SoftExtended a, SoftExtended b) { return add_signed(a, b, false); }
+SoftResult soft_add_core(SoftExtended a, SoftExtended b) {
+    return add_signed(a, b, false);
+}
 
-SoftResult soft_subtract_core(SoftExtended a, SoftExtended b) { return add_signed(a, b, true); }
+SoftResult soft_subtract_core(SoftExtended a, SoftExtended b) {
+    return add_signed(a, b, true);
+}
 
 SoftResult soft_multiply_core(SoftExtended a, SoftExtended b) {
     SoftParts pa = soft_unpack(a);

@@ -18,7 +18,9 @@ SoftExtended checked(SoftResult r) {
 
 }  // namespace
 
-SoftExtended soft_add(SoftExtended a, SoftExtended b) { return checked(soft_add_core(a, b)); }
+SoftExtended soft_add(SoftExtended a, SoftExtended b) {
+    return checked(soft_add_core(a, b));
+}
 
 SoftExtended soft_subtract(SoftExtended a, SoftExtended b) {
     return checked(soft_subtract_core(a, b));
@@ -28,13 +30,21 @@ SoftExtended soft_multiply(SoftExtended a, SoftExtended b) {
     return checked(soft_multiply_core(a, b));
 }
 
-SoftExtended soft_divide(SoftExtended a, SoftExtended b) { return checked(soft_divide_core(a, b)); }
+SoftExtended soft_divide(SoftExtended a, SoftExtended b) {
+    return checked(soft_divide_core(a, b));
+}
 
-SoftExtended soft_sqrt(SoftExtended a) { return checked(soft_sqrt_core(a)); }
+SoftExtended soft_sqrt(SoftExtended a) {
+    return checked(soft_sqrt_core(a));
+}
 
-SoftExtended soft_from_single(std::uint32_t bits) { return checked(soft_from_single_core(bits)); }
+SoftExtended soft_from_single(std::uint32_t bits) {
+    return checked(soft_from_single_core(bits));
+}
 
-SoftExtended soft_from_double(std::uint64_t bits) { return checked(soft_from_double_core(bits)); }
+SoftExtended soft_from_double(std::uint64_t bits) {
+    return checked(soft_from_double_core(bits));
+}
 
 std::uint32_t soft_to_single(SoftExtended a) {
     SoftStore32 s = soft_to_single_core(a);

@@ -9,8 +9,8 @@ SoftParts soft_unpack(SoftExtended a) {
         } else if ((a.significand << 1) == 0) {
             p.kind = SoftClass::infinity;
         } else {
-            p.kind = (a.significand & soft_quiet_bit) ? SoftClass::quiet_nan
-                                                      : SoftClass::signaling_nan;
+            p.kind =
+                (a.significand & soft_quiet_bit) ? SoftClass::quiet_nan : SoftClass::signaling_nan;
         }
         return p;
     }

@@ -21,7 +21,9 @@ struct BinaryOperation {
     BinaryCore unit;
 };
 
-void PrintTo(const BinaryOperation& op, std::ostream* out) { *out << op.name; }
+void PrintTo(const BinaryOperation& op, std::ostream* out) {
+    *out << op.name;
+}
 
 const BinaryOperation binary_operations[] = {
     {"add", soft_add_core, x87_add},
@@ -33,30 +35,54 @@ const BinaryOperation binary_operations[] = {
 // Operands where rounding, range and class edges meet.
 const std::vector<SoftExtended>& hard_operands() {
     static const std::vector<SoftExtended> list = {
-        ext(0x0000, 0), ext(0x8000, 0),                                  // signed zeros
-        ext(0x3FFF, 0x8000000000000000), ext(0xBFFF, 0x8000000000000000),  // ±1
-        ext(0x3FFF, 0x8000000000000001), ext(0x3FFF, 0xFFFFFFFFFFFFFFFF),  // 1 + ulp, 2 − ulp
-        ext(0x3FFE, 0xFFFFFFFFFFFFFFFF), ext(0x3FC0, 0x8000000000000000),  // 1 − ulp/2, 2^-63
-        ext(0x3FBF, 0x8000000000000000), ext(0x3FBE, 0xC000000000000000),  // half an ulp of 1, ...
-        ext(0x4000, 0xC000000000000000), ext(0x3FFF, 0xAAAAAAAAAAAAAAAB),  // 3, 4/3 rounded
-        ext(0x7FFE, 0xFFFFFFFFFFFFFFFF), ext(0xFFFE, 0xFFFFFFFFFFFFFFFF),  // ± largest
-        ext(0x7FFE, 0x8000000000000000), ext(0x0001, 0x8000000000000000),  // 2^16383, smallest normal
-        ext(0x0001, 0xFFFFFFFFFFFFFFFF), ext(0x0000, 0x7FFFFFFFFFFFFFFF),  // below them
-        ext(0x0000, 0x0000000000000001), ext(0x8000, 0x0000000000000001),  // ± smallest subnormal
-        ext(0x0000, 0x4000000000000000), ext(0x0000, 0x8000000000000000),  // pseudo-denormal
-        ext(0x7FFF, 0x8000000000000000), ext(0xFFFF, 0x8000000000000000),  // ± infinity
-        ext(0x7FFF, 0xC000000000000000), ext(0xFFFF, 0xC000000000000000),  // quiet NaNs
-        ext(0x7FFF, 0xC000000000000001), ext(0x7FFF, 0x8000000000000001),  // payload, signalling
-        ext(0xFFFF, 0xA000000000000000), ext(0x7FFF, 0x0000000000000000),  // signalling, pseudo-inf
-        ext(0x3FFF, 0x0000000000000001), ext(0x4001, 0xA000000000000000),  // unnormal, 5
-        ext(0x3FFF, 0x8000000000000003), ext(0x3FFF, 0x8000000000000002),
-        ext(0x4040, 0x8000000000000000), ext(0x403E, 0xFFFFFFFFFFFFFFFF),  // 2^65, 2^64 − 1
-        ext(0x43FE, 0xFFFFFFFFFFFFF800), ext(0x43FF, 0x8000000000000000),  // double largest, 2^1024
-        ext(0x3C01, 0x8000000000000000), ext(0x3BCD, 0x8000000000000000),  // double normal/subnormal min
-        ext(0x3C00, 0xFFFFFFFFFFFFFC00), ext(0x407E, 0xFFFFFF8000000000),  // ..., single largest
-        ext(0x407E, 0xFFFFFFC000000000), ext(0x3F6A, 0x8000000000000000),  // single tie, single min
-        ext(0x3FFE, 0xC90FDAA22168C235), ext(0x2000, 0x8000000000000001),
-        ext(0x1FFF, 0xFFFFFFFFFFFFFFFF), ext(0x5FFF, 0x8000000000000001),
+        ext(0x0000, 0),
+        ext(0x8000, 0),  // signed zeros
+        ext(0x3FFF, 0x8000000000000000),
+        ext(0xBFFF, 0x8000000000000000),  // ±1
+        ext(0x3FFF, 0x8000000000000001),
+        ext(0x3FFF, 0xFFFFFFFFFFFFFFFF),  // 1 + ulp, 2 − ulp
+        ext(0x3FFE, 0xFFFFFFFFFFFFFFFF),
+        ext(0x3FC0, 0x8000000000000000),  // 1 − ulp/2, 2^-63
+        ext(0x3FBF, 0x8000000000000000),
+        ext(0x3FBE, 0xC000000000000000),  // half an ulp of 1, ...
+        ext(0x4000, 0xC000000000000000),
+        ext(0x3FFF, 0xAAAAAAAAAAAAAAAB),  // 3, 4/3 rounded
+        ext(0x7FFE, 0xFFFFFFFFFFFFFFFF),
+        ext(0xFFFE, 0xFFFFFFFFFFFFFFFF),  // ± largest
+        ext(0x7FFE, 0x8000000000000000),
+        ext(0x0001, 0x8000000000000000),  // 2^16383, smallest normal
+        ext(0x0001, 0xFFFFFFFFFFFFFFFF),
+        ext(0x0000, 0x7FFFFFFFFFFFFFFF),  // below them
+        ext(0x0000, 0x0000000000000001),
+        ext(0x8000, 0x0000000000000001),  // ± smallest subnormal
+        ext(0x0000, 0x4000000000000000),
+        ext(0x0000, 0x8000000000000000),  // pseudo-denormal
+        ext(0x7FFF, 0x8000000000000000),
+        ext(0xFFFF, 0x8000000000000000),  // ± infinity
+        ext(0x7FFF, 0xC000000000000000),
+        ext(0xFFFF, 0xC000000000000000),  // quiet NaNs
+        ext(0x7FFF, 0xC000000000000001),
+        ext(0x7FFF, 0x8000000000000001),  // payload, signalling
+        ext(0xFFFF, 0xA000000000000000),
+        ext(0x7FFF, 0x0000000000000000),  // signalling, pseudo-inf
+        ext(0x3FFF, 0x0000000000000001),
+        ext(0x4001, 0xA000000000000000),  // unnormal, 5
+        ext(0x3FFF, 0x8000000000000003),
+        ext(0x3FFF, 0x8000000000000002),
+        ext(0x4040, 0x8000000000000000),
+        ext(0x403E, 0xFFFFFFFFFFFFFFFF),  // 2^65, 2^64 − 1
+        ext(0x43FE, 0xFFFFFFFFFFFFF800),
+        ext(0x43FF, 0x8000000000000000),  // double largest, 2^1024
+        ext(0x3C01, 0x8000000000000000),
+        ext(0x3BCD, 0x8000000000000000),  // double normal/subnormal min
+        ext(0x3C00, 0xFFFFFFFFFFFFFC00),
+        ext(0x407E, 0xFFFFFF8000000000),  // ..., single largest
+        ext(0x407E, 0xFFFFFFC000000000),
+        ext(0x3F6A, 0x8000000000000000),  // single tie, single min
+        ext(0x3FFE, 0xC90FDAA22168C235),
+        ext(0x2000, 0x8000000000000001),
+        ext(0x1FFF, 0xFFFFFFFFFFFFFFFF),
+        ext(0x5FFF, 0x8000000000000001),
     };
     return list;
 }
@@ -67,13 +93,13 @@ std::string describe(const char* op, SoftExtended a, SoftExtended b) {
 
 // Counts disagreements, printing the first few.
 class Disagreements {
-public:
+   public:
     void note(const std::string& what, const std::string& soft, const std::string& unit) {
         if (++count_ <= 8) ADD_FAILURE() << what << ": soft " << soft << ", x87 " << unit;
     }
     long count() const { return count_; }
 
-private:
+   private:
     long count_ = 0;
 };
 
@@ -118,10 +144,14 @@ INSTANTIATE_TEST_SUITE_P(Operations, SoftAgreement, ::testing::ValuesIn(binary_o
 
 const char* ordering_text(Ordering o) {
     switch (o) {
-        case Ordering::less: return "less";
-        case Ordering::equal: return "equal";
-        case Ordering::greater: return "greater";
-        case Ordering::unordered: return "unordered";
+        case Ordering::less:
+            return "less";
+        case Ordering::equal:
+            return "equal";
+        case Ordering::greater:
+            return "greater";
+        case Ordering::unordered:
+            return "unordered";
     }
     return "?";
 }
@@ -179,21 +209,33 @@ TEST(SoftAgreementUnary, RandomWidening) {
         std::uint64_t d = source.bits();
         // Push a quarter of them into the subnormal, infinite and NaN classes.
         switch (d & 3) {
-            case 0: d &= 0x800FFFFFFFFFFFFFu; break;
-            case 1: d |= 0x7FF0000000000000u; break;
-            default: break;
+            case 0:
+                d &= 0x800FFFFFFFFFFFFFu;
+                break;
+            case 1:
+                d |= 0x7FF0000000000000u;
+                break;
+            default:
+                break;
         }
         SoftResult s = soft_from_double_core(d), u = x87_from_double(d);
-        if (!agree(s, u)) bad.note("from_double(" + std::to_string(d) + ")", outcome(s), outcome(u));
+        if (!agree(s, u))
+            bad.note("from_double(" + std::to_string(d) + ")", outcome(s), outcome(u));
         auto f = static_cast<std::uint32_t>(d >> 32);
         switch ((d >> 2) & 3) {
-            case 0: f &= 0x807FFFFFu; break;
-            case 1: f |= 0x7F800000u; break;
-            default: break;
+            case 0:
+                f &= 0x807FFFFFu;
+                break;
+            case 1:
+                f |= 0x7F800000u;
+                break;
+            default:
+                break;
         }
         s = soft_from_single_core(f);
         u = x87_from_single(f);
-        if (!agree(s, u)) bad.note("from_single(" + std::to_string(f) + ")", outcome(s), outcome(u));
+        if (!agree(s, u))
+            bad.note("from_single(" + std::to_string(f) + ")", outcome(s), outcome(u));
     }
     EXPECT_EQ(bad.count(), 0);
 }

@@ -47,7 +47,7 @@ inline long soft_pair_count() {
 // that sums and products fall on or next to ties), and pairs of close
 // exponents (so that subtraction cancels).
 class OperandSource {
-public:
+   public:
     explicit OperandSource(std::uint64_t seed) : engine_(seed) {}
 
     std::uint64_t bits() { return engine_(); }
@@ -63,9 +63,9 @@ public:
             static constexpr std::uint16_t edges[] = {0, 0, 1, 2, 0x40, 0x7FFE, 0x7FFD, 0x7FFF};
             v.exponent = edges[engine_() % 8];
         } else if (choice < 14) {
-            static constexpr std::uint64_t specials[] = {0, 0x8000000000000000u,
-                                                         0xC000000000000000u, 0xFFFFFFFFFFFFFFFFu,
-                                                         1, 0x4000000000000000u};
+            static constexpr std::uint64_t specials[] = {
+                0, 0x8000000000000000u, 0xC000000000000000u, 0xFFFFFFFFFFFFFFFFu,
+                1, 0x4000000000000000u};
             v.exponent = (engine_() & 1) ? 0x7FFF : 0;
             v.significand = specials[engine_() % 6];
         } else if (choice < 15) {
@@ -74,8 +74,10 @@ public:
         } else {
             v.exponent = static_cast<std::uint16_t>(0x3FF0 + engine_() % 32);
         }
-        if (v.exponent != 0) v.significand |= 0x8000000000000000u;
-        else if (engine_() % 4 != 0) v.significand &= 0x7FFFFFFFFFFFFFFFu;
+        if (v.exponent != 0)
+            v.significand |= 0x8000000000000000u;
+        else if (engine_() % 4 != 0)
+            v.significand &= 0x7FFFFFFFFFFFFFFFu;
         return v;
     }
 
@@ -97,7 +99,7 @@ public:
 
     SoftExtended second(SoftExtended a) { return (engine_() % 3 == 0) ? near(a) : any(); }
 
-private:
+   private:
     std::uint64_t significand() {
         std::uint64_t s = engine_();
         switch (engine_() % 4) {
@@ -154,18 +156,19 @@ inline constexpr std::uint16_t x87_masked_control = 0x037F;
 inline constexpr unsigned x87_compared_flags = soft_trapped_flags;
 
 // a OP b on the unit: st(0) = a, st(1) = b, st(0) = st(0) OP st(1).
-#define QUILLFEN_X87_BINARY(name, instruction)                                                \
-    inline SoftResult name(SoftExtended a, SoftExtended b) {                                  \
-        X87Image ia = x87_image(a), ib = x87_image(b), out{};                                 \
-        std::uint16_t status = 0, saved = 0, control = x87_masked_control;                    \
-        asm volatile(                                                                         \
-            "fnstcw %[saved]\n\tfldcw %[control]\n\tfnclex\n\t"                               \
-            "fldt %[b]\n\tfldt %[a]\n\t" instruction " %%st(1), %%st\n\t"                     \
-            "fnstsw %[status]\n\tfstpt %[out]\n\tfstp %%st(0)\n\tfldcw %[saved]"              \
-            : [out] "=m"(out), [status] "=m"(status), [saved] "=m"(saved)                     \
-            : [a] "m"(ia), [b] "m"(ib), [control] "m"(control)                                \
-            : "st", "st(1)", "memory");                                                       \
-        return SoftResult{from_x87_image(out), status & 0x3Fu};                               \
+#define QUILLFEN_X87_BINARY(name, instruction)                                   \
+    inline SoftResult name(SoftExtended a, SoftExtended b) {                     \
+        X87Image ia = x87_image(a), ib = x87_image(b), out{};                    \
+        std::uint16_t status = 0, saved = 0, control = x87_masked_control;       \
+        asm volatile(                                                            \
+            "fnstcw %[saved]\n\tfldcw %[control]\n\tfnclex\n\t"                  \
+            "fldt %[b]\n\tfldt %[a]\n\t" instruction                             \
+            " %%st(1), %%st\n\t"                                                 \
+            "fnstsw %[status]\n\tfstpt %[out]\n\tfstp %%st(0)\n\tfldcw %[saved]" \
+            : [out] "=m"(out), [status] "=m"(status), [saved] "=m"(saved)        \
+            : [a] "m"(ia), [b] "m"(ib), [control] "m"(control)                   \
+            : "st", "st(1)", "memory");                                          \
+        return SoftResult{from_x87_image(out), status & 0x3Fu};                  \
     }
 
 QUILLFEN_X87_BINARY(x87_add, "fadd")
