@@ -224,3 +224,37 @@ Ordering soft_compare_core(SoftExtended a, SoftExtended b, unsigned& flags) {
     bool a_larger = ka > kb;
     return a_larger != pa.negative ? Ordering::greater : Ordering::less;
 }
+
+namespace {
+
+SoftExtended checked(SoftResult r) {
+    soft_raise_trapped(r.flags);
+    return r.value;
+}
+
+}  // namespace
+
+SoftExtended soft_add(SoftExtended a, SoftExtended b) {
+    return checked(soft_add_core(a, b));
+}
+
+SoftExtended soft_subtract(SoftExtended a, SoftExtended b) {
+    return checked(soft_subtract_core(a, b));
+}
+
+SoftExtended soft_multiply(SoftExtended a, SoftExtended b) {
+    return checked(soft_multiply_core(a, b));
+}
+
+SoftExtended soft_divide(SoftExtended a, SoftExtended b) {
+    return checked(soft_divide_core(a, b));
+}
+
+SoftExtended soft_sqrt(SoftExtended a) {
+    return checked(soft_sqrt_core(a));
+}
+
+Ordering compare_values(SoftExtended left, SoftExtended right) {
+    unsigned flags = 0;
+    return soft_compare_core(left, right, flags);
+}

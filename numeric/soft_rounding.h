@@ -65,18 +65,116 @@ inline constexpr int soft_exponent_bias = 16383;
 inline constexpr SoftExtended soft_default_nan{true, soft_max_exponent_field,
                                                soft_integer_bit | soft_quiet_bit};
 
-// Sorts and unpacks an extended encoding.
-SoftParts soft_unpack(SoftExtended a);
-
-// Rounds a nonzero wide value once into the format; flags overflow, underflow, inexact.
-SoftFields round_wide(SoftWide w, SoftFormat format);
-
-// Rounds a nonzero wide value to extended and packs it.
-SoftResult round_to_extended(SoftWide w);
-
 // Packs fields of the extended format.
 inline SoftExtended soft_pack(const SoftFields& f) {
     return SoftExtended{f.negative, static_cast<std::uint16_t>(f.exponent_field), f.significand};
+}
+
+// The three steps below are inline: every operation runs them, and kept in
+// registers they cost a fraction of what a call through memory does.
+
+// Sorts and unpacks an extended encoding.
+inline SoftParts soft_unpack(SoftExtended a) {
+    SoftParts p{SoftClass::finite, a.negative, 0, a.significand};
+    bool integer_bit = (a.significand & soft_integer_bit) != 0;
+    if (a.exponent == soft_max_exponent_field) {
+        if (!integer_bit) {
+            p.kind = SoftClass::unsupported;  // pseudo-infinity or pseudo-NaN
+        } else if ((a.significand << 1) == 0) {
+            p.kind = SoftClass::infinity;
+        } else {
+            p.kind =
+                (a.significand & soft_quiet_bit) ? SoftClass::quiet_nan : SoftClass::signaling_nan;
+        }
+        return p;
+    }
+    if (a.exponent == 0) {
+        if (a.significand == 0) {
+            p.kind = SoftClass::zero;
+            return p;
+        }
+        // Subnormal or pseudo-denormal: both weigh their bits as exponent 1 does.
+        int shift = __builtin_clzll(a.significand);
+        p.significand = a.significand << shift;
+        p.exponent = 1 - soft_exponent_bias - shift;
+        return p;
+    }
+    if (!integer_bit) {
+        p.kind = SoftClass::unsupported;  // unnormal
+        return p;
+    }
+    p.exponent = a.exponent - soft_exponent_bias;
+    return p;
+}
+
+inline  // Rounds a nonzero wide value once into the format; flags overflow, underflow, inexact.
+    SoftFields
+    round_wide(SoftWide w, SoftFormat format) {
+    const int p = format.precision;
+    SoftFields out{w.negative, 0, 0, 0};
+    const std::uint32_t infinity_field = static_cast<std::uint32_t>(2 * format.max_exponent + 1);
+    const std::uint64_t top = std::uint64_t{1} << (p - 1);
+
+    // The exponent of the result's integer bit, and how many low bits go.
+    int exponent = w.exponent;
+    long shift = 128 - p;
+    bool tiny = exponent < format.min_exponent;
+    if (tiny) {
+        shift += static_cast<long>(format.min_exponent) - exponent;
+        exponent = format.min_exponent;
+    }
+    if (exponent > format.max_exponent) {
+        out.exponent_field = infinity_field;
+        out.significand = top;
+        out.flags = soft_overflow | soft_inexact;
+        return out;
+    }
+
+    std::uint64_t keep;
+    bool round_up;
+    bool inexact;
+    if (shift > 128) {
+        keep = 0;
+        round_up = false;  // below half of the smallest step
+        inexact = true;
+    } else if (shift == 128) {
+        keep = 0;
+        soft_u128 half = soft_u128{1} << 127;
+        round_up = w.significand > half;  // a tie rounds to the even zero
+        inexact = true;
+    } else {
+        keep = static_cast<std::uint64_t>(w.significand >> shift);
+        soft_u128 rest = w.significand & ((soft_u128{1} << shift) - 1);
+        soft_u128 half = soft_u128{1} << (shift - 1);
+        round_up = rest > half || (rest == half && (keep & 1));
+        inexact = rest != 0;
+    }
+    if (round_up) {
+        ++keep;
+        if (p < 64 ? keep == (std::uint64_t{1} << p) : keep == 0) {
+            keep = top;
+            ++exponent;
+        }
+    }
+    if (inexact) out.flags |= soft_inexact;
+    if (tiny && inexact) out.flags |= soft_underflow;
+    if (exponent > format.max_exponent) {
+        out.exponent_field = infinity_field;
+        out.significand = top;
+        out.flags |= soft_overflow;
+        return out;
+    }
+    out.significand = keep;
+    if (keep & top) {
+        out.exponent_field = static_cast<std::uint32_t>(exponent + format.max_exponent);
+    }
+    return out;
+}
+
+// Rounds a nonzero wide value to extended and packs it.
+inline SoftResult round_to_extended(SoftWide w) {
+    SoftFields f = round_wide(w, soft_extended_format);
+    return SoftResult{soft_pack(f), f.flags};
 }
 
 // The NaN result of a two-operand operation with at least one NaN or
