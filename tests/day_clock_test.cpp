@@ -87,33 +87,37 @@ class ScopedTimeZone {
     std::string old_;
 };
 
-// The seconds of the local day at a Unix time, in a zone 5 h 30 min east.
-long local_seconds_of_day(time_t t) {
-    return static_cast<long>((t + 19800) % 86400);
+// Hundredths of the local day at the host's time now, in a zone 5 h 30 min
+// east of UTC.
+long local_hundredths_now() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<long>((now.tv_sec + 19800) % 86400) * 100 + now.tv_nsec / 10'000'000;
 }
 
-// A reading lies between whole-second readings of the wall clock taken just
-// before and just after it, shifted into the zone: local time, not UTC, and
-// the fraction of the second in hundredths.
+// A reading lies between readings of the host clock taken just before and
+// just after it, shifted into the zone: local time, not UTC, and the
+// fraction of the second in hundredths.
 TEST(DayClock, ReadsTheLocalTimeOfDay) {
     ScopedTimeZone zone("QFT-5:30");
     for (int attempt = 0; attempt < 3; ++attempt) {
-        const long before = local_seconds_of_day(time(nullptr));
+        const long before = local_hundredths_now();
         const TimeOfDay fields = read_time_of_day();
         const single reading = seconds_since_midnight();
-        const long after = local_seconds_of_day(time(nullptr));
+        const long after = local_hundredths_now();
         if (after < before) continue;  // local midnight passed in between
-        EXPECT_GE(fields.hours, 0);
         EXPECT_LE(fields.hours, 23);
         EXPECT_LE(fields.minutes, 59);
         EXPECT_LE(fields.seconds, 59);
         EXPECT_GE(fields.hundredths, 0);
         EXPECT_LE(fields.hundredths, 99);
-        const long field_seconds = fields.hours * 3600L + fields.minutes * 60L + fields.seconds;
-        EXPECT_GE(field_seconds, before);
-        EXPECT_LE(field_seconds, after);
-        EXPECT_GE(reading, static_cast<single>(before));
-        EXPECT_LT(reading, static_cast<single>(after + 1));
+        const long field_hundredths =
+            ((fields.hours * 60L + fields.minutes) * 60 + fields.seconds) * 100 + fields.hundredths;
+        EXPECT_GE(field_hundredths, before);
+        EXPECT_LE(field_hundredths, after);
+        // A single is within 1/256 s of its hundredth.
+        EXPECT_GE(reading, before / 100.0f - 1 / 256.0f);
+        EXPECT_LE(reading, after / 100.0f + 1 / 256.0f);
         return;
     }
     FAIL() << "midnight kept passing";
