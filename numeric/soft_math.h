@@ -1,7 +1,7 @@
 // SoftMath: the elementary functions on SoftExtended, the software path of
 // a run with NO87 set. Their declarations stand with the type in
-// common/soft_extended.h; this header adds the argument tests they share,
-// written on the bit fields as the hardware path writes them.
+// common/soft_extended.h; they take the argument checks of the hardware path
+// (numeric/elementary_math.h), which are written on the same three fields.
 //
 // - sine, cosine: |a| < 2^31 (biased exponent at most 401D), else error 5.
 //   |a| at least P is reduced modulo P exactly (numeric/soft_kernels.h), a
@@ -30,15 +30,3 @@
 #pragma once
 
 #include "common/soft_extended.h"
-
-// |a| < 2^31: the trigonometric functions accept it.
-bool soft_trigonometric_argument(SoftExtended a);
-
-// A finite value: the arctangent accepts it.
-bool soft_finite(SoftExtended a);
-
-// A positive normal value: the logarithm accepts it.
-bool soft_positive_normal(SoftExtended a);
-
-// An integral value with 1 ≤ |a| < 2^64: a negative or special base accepts it.
-bool soft_integral_exponent(SoftExtended a);
