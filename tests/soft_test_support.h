@@ -34,7 +34,7 @@ constexpr SoftExtended ext(std::uint16_t sign_exponent, std::uint64_t significan
 // else ten million, or twenty thousand in a sanitizer build.
 inline long soft_pair_count() {
     if (const char* text = std::getenv("QUILLFEN_SOFT_PAIRS")) return std::atol(text);
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_UNDEFINED__)
+#if defined(__SANITIZE_ADDRESS__)
     return 20000;
 #else
     return 10000000;
