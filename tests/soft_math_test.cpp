@@ -137,6 +137,47 @@ TEST(SoftMathAccuracy, RandomArgumentsAcrossTheAcceptedRange) {
     }
 }
 
+// 2^t over the whole range, through exponential and power: the rounding of
+// t = a × log2 e (or exponent × log2 base) to 64 bits is an error of up to
+// |t|·2^-64 in t, which the result carries as a relative error times ln 2.
+TEST(SoftMathAccuracy, ExponentialAndPowerAcrossTheRange) {
+    OperandSource source(0xE4Bu);
+    auto check_exponential = [](SoftExtended a) {
+        long double x = value_of(a);
+        long double truth = std::exp(x);
+        long double t = std::fabs(x) * 1.4426950408889634074L;
+        long double allowed = 4e-19L * (1 + t);
+        long double got = value_of(exponential(a));
+        if (truth > 0x1p-16382L) {
+            EXPECT_LE(std::fabs(got / truth - 1), allowed) << bits_text(a);
+        } else {  // subnormal result: and a rounding at the subnormal's last place
+            EXPECT_LE(std::fabs(got - truth), truth * allowed + 0x1p-16446L) << bits_text(a);
+        }
+    };
+    // Results below the normal range, where 2^t is rounded as a subnormal.
+    check_exponential(ext(0xC00C, 0xB16F000000000000));  // -11355.75
+    check_exponential(ext(0xC00C, 0xB16E000000000000));  // -11355.5
+    for (int i = 0; i < 100000; ++i) {
+        // |a| from 2^-20 to 11356, where e^a nears either end of the range.
+        SoftExtended a{(source.bits() & 1) != 0,
+                       static_cast<std::uint16_t>(0x3FEB + source.bits() % 34),
+                       source.bits() | 0x8000000000000000u};
+        if (a.exponent == 0x400C && a.significand > 0xB170000000000000u) continue;
+        check_exponential(a);
+        // power(base, y) with base in [1/16, 16) and |y| up to 1000.
+        SoftExtended base{false, static_cast<std::uint16_t>(0x3FFB + source.bits() % 8),
+                          source.bits() | 0x8000000000000000u};
+        SoftExtended y{(source.bits() & 1) != 0,
+                       static_cast<std::uint16_t>(0x3FF0 + source.bits() % 25),
+                       source.bits() | 0x8000000000000000u};
+        long double b = value_of(base), e = value_of(y);
+        long double expected = std::pow(b, e);
+        long double tp = std::fabs(e * std::log2(b));
+        ASSERT_LE(std::fabs(value_of(power(base, y)) / expected - 1), 4e-19L * (1 + tp))
+            << bits_text(base) << " ^ " << bits_text(y);
+    }
+}
+
 TEST(SoftMathSymmetry, NegatedArgumentsGiveExactlyNegatedOrEqualResults) {
     OperandSource source(0x5A11u);
     for (int i = 0; i < 100000; ++i) {
