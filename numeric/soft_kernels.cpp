@@ -69,24 +69,81 @@ constexpr SoftExtended arctangent_table[] = {
     ext(0x3FFE, 0xC90FDAA22168C235),  // atan(16/16)
 };
 
-// log2 series: 2 / ((2k+1) ln 2), k = 0..12
+// log2 series: 2 / ((2k+1) ln 2), k = 0..4
 constexpr SoftExtended log2_coefficients[] = {
     ext(0x4000, 0xB8AA3B295C17F0BC),  // 2/(1 ln 2)
     ext(0x3FFE, 0xF6384EE1D01FEBA5),  // 2/(3 ln 2)
     ext(0x3FFE, 0x93BB62877CDFF3C9),  // 2/(5 ln 2)
     ext(0x3FFD, 0xD30BB153D6F6C9FB),  // 2/(7 ln 2)
     ext(0x3FFD, 0xA42589EBE01547C3),  // 2/(9 ln 2)
-    ext(0x3FFD, 0x864D424CA0116943),  // 2/(11 ln 2)
-    ext(0x3FFC, 0xE347AB4698BB00E7),  // 2/(13 ln 2)
-    ext(0x3FFC, 0xC4F9D8B4A67FEFB7),  // 2/(15 ln 2)
-    ext(0x3FFC, 0xADCD64DBA1F86A1A),  // 2/(17 ln 2)
-    ext(0x3FFC, 0x9B81E0FA687FF325),  // 2/(19 ln 2)
-    ext(0x3FFC, 0x8CB27637E4A486A7),  // 2/(21 ln 2)
-    ext(0x3FFC, 0x80766BF04010A777),  // 2/(23 ln 2)
-    ext(0x3FFB, 0xEC5F040BFAFFEC75),  // 2/(25 ln 2)
 };
 
-// 2^f: (ln 2)^k / k!, k = 1..15
+// log2(j/32), j = 22..46
+constexpr SoftExtended log2_table[] = {
+    ext(0xBFFE, 0x8A62B07F3457C407),  // log2(22/32)
+    ext(0xBFFD, 0xF3EFAFF29C559A78),  // log2(23/32)
+    ext(0xBFFD, 0xD47FCB8C0852F0C1),  // log2(24/32)
+    ext(0xBFFD, 0xB6587B432E47501B),  // log2(25/32)
+    ext(0xBFFD, 0x995FF71B8773432D),  // log2(26/32)
+    ext(0xBFFC, 0xFAFEC54831F1A484),  // log2(27/32)
+    ext(0xBFFC, 0xC544C055FDE99333),  // log2(28/32)
+    ext(0xBFFC, 0x916D6E1559A4B697),  // log2(29/32)
+    ext(0xBFFB, 0xBEB024B67DDA633A),  // log2(30/32)
+    ext(0xBFFA, 0xBB9CA64ECAC6AAEF),  // log2(31/32)
+    ext(0x0000, 0x0000000000000000),  // log2(32/32)
+    ext(0x3FFA, 0xB5D69BAC77EC398A),  // log2(33/32)
+    ext(0x3FFB, 0xB31FB7D64898B3E6),  // log2(34/32)
+    ext(0x3FFC, 0x8462C466D3CF1CB1),  // log2(35/32)
+    ext(0x3FFC, 0xAE00D1CFDEB43CFD),  // log2(36/32)
+    ext(0x3FFC, 0xD67AF16DA7649F7F),  // log2(37/32)
+    ext(0x3FFC, 0xFDE0B5C81340511D),  // log2(38/32)
+    ext(0x3FFD, 0x92203D587039CC12),  // log2(39/32)
+    ext(0x3FFD, 0xA4D3C25E68DC57F2),  // log2(40/32)
+    ext(0x3FFD, 0xB7110E6CE866F2BC),  // log2(41/32)
+    ext(0x3FFD, 0xC8DDD448F8B845A6),  // log2(42/32)
+    ext(0x3FFD, 0xDA3F5FB9C4150521),  // log2(43/32)
+    ext(0x3FFD, 0xEB3A9F01975077F2),  // log2(44/32)
+    ext(0x3FFD, 0xFBD42B4658367671),  // log2(45/32)
+    ext(0x3FFE, 0x86082806B1D532C4),  // log2(46/32)
+};
+
+// 2^(j/32), j = 0..31
+constexpr SoftExtended power2_table[] = {
+    ext(0x3FFF, 0x8000000000000000),  // 2^(0/32)
+    ext(0x3FFF, 0x82CD8698AC2BA1D7),  // 2^(1/32)
+    ext(0x3FFF, 0x85AAC367CC487B15),  // 2^(2/32)
+    ext(0x3FFF, 0x88980E8092DA8527),  // 2^(3/32)
+    ext(0x3FFF, 0x8B95C1E3EA8BD6E7),  // 2^(4/32)
+    ext(0x3FFF, 0x8EA4398B45CD53C0),  // 2^(5/32)
+    ext(0x3FFF, 0x91C3D373AB11C336),  // 2^(6/32)
+    ext(0x3FFF, 0x94F4EFA8FEF70961),  // 2^(7/32)
+    ext(0x3FFF, 0x9837F0518DB8A96F),  // 2^(8/32)
+    ext(0x3FFF, 0x9B8D39B9D54E5539),  // 2^(9/32)
+    ext(0x3FFF, 0x9EF5326091A111AE),  // 2^(10/32)
+    ext(0x3FFF, 0xA27043030C496819),  // 2^(11/32)
+    ext(0x3FFF, 0xA5FED6A9B15138EA),  // 2^(12/32)
+    ext(0x3FFF, 0xA9A15AB4EA7C0EF8),  // 2^(13/32)
+    ext(0x3FFF, 0xAD583EEA42A14AC6),  // 2^(14/32)
+    ext(0x3FFF, 0xB123F581D2AC2590),  // 2^(15/32)
+    ext(0x3FFF, 0xB504F333F9DE6484),  // 2^(16/32)
+    ext(0x3FFF, 0xB8FBAF4762FB9EE9),  // 2^(17/32)
+    ext(0x3FFF, 0xBD08A39F580C36BF),  // 2^(18/32)
+    ext(0x3FFF, 0xC12C4CCA66709456),  // 2^(19/32)
+    ext(0x3FFF, 0xC5672A115506DADD),  // 2^(20/32)
+    ext(0x3FFF, 0xC9B9BD866E2F27A3),  // 2^(21/32)
+    ext(0x3FFF, 0xCE248C151F8480E4),  // 2^(22/32)
+    ext(0x3FFF, 0xD2A81D91F12AE45A),  // 2^(23/32)
+    ext(0x3FFF, 0xD744FCCAD69D6AF4),  // 2^(24/32)
+    ext(0x3FFF, 0xDBFBB797DAF23755),  // 2^(25/32)
+    ext(0x3FFF, 0xE0CCDEEC2A94E111),  // 2^(26/32)
+    ext(0x3FFF, 0xE5B906E77C8348A8),  // 2^(27/32)
+    ext(0x3FFF, 0xEAC0C6E7DD24392F),  // 2^(28/32)
+    ext(0x3FFF, 0xEFE4B99BDCDAF5CB),  // 2^(29/32)
+    ext(0x3FFF, 0xF5257D152486CC2C),  // 2^(30/32)
+    ext(0x3FFF, 0xFA83B2DB722A033A),  // 2^(31/32)
+};
+
+// 2^f: (ln 2)^k / k!, k = 1..7
 constexpr SoftExtended power2_coefficients[] = {
     ext(0x3FFE, 0xB17217F7D1CF79AC),  // (ln 2)^1/1!
     ext(0x3FFC, 0xF5FDEFFC162C7543),  // (ln 2)^2/2!
@@ -95,16 +152,9 @@ constexpr SoftExtended power2_coefficients[] = {
     ext(0x3FF5, 0xAEC3FF3C53398884),  // (ln 2)^5/5!
     ext(0x3FF2, 0xA184897C363C3B7A),  // (ln 2)^6/6!
     ext(0x3FEE, 0xFFE5FE2C45863436),  // (ln 2)^7/7!
-    ext(0x3FEB, 0xB160111D2E411FEC),  // (ln 2)^8/8!
-    ext(0x3FE7, 0xDA929E9CAF3E1ED2),  // (ln 2)^9/9!
-    ext(0x3FE3, 0xF267A8AC5C764FB8),  // (ln 2)^10/10!
-    ext(0x3FDF, 0xF465639A8DD92608),  // (ln 2)^11/11!
-    ext(0x3FDB, 0xE1DEB287E14C2F16),  // (ln 2)^12/12!
-    ext(0x3FD7, 0xC0B0C98B3687CB14),  // (ln 2)^13/13!
-    ext(0x3FD3, 0x98A4B26AC3C54BA0),  // (ln 2)^14/14!
-    ext(0x3FCE, 0xE1B7421D82010F34),  // (ln 2)^15/15!
 };
 
+constexpr std::uint64_t first_log2_entry = 22;  // log2_table[0] is log2(22/32)
 constexpr std::uint64_t sqrt2_significand = 0xB504F333F9DE6484;
 constexpr std::uint64_t reduction_significand = 0xC90FDAA22168C235;  // P, exponent 3FFE
 
@@ -176,33 +226,49 @@ SoftExtended soft_arctangent_kernel(SoftExtended x) {
 SoftExtended soft_log2(SoftExtended a) {
     if (a.exponent == soft_max_exponent_field) return a;  // +infinity
     int e = a.exponent - soft_exponent_bias;
+    // m in [√½, √2), so that a near 1 from either side loses nothing to
+    // cancellation; c = j/32 nearest to m, log2 m = log2 c + log2(m/c).
     SoftExtended m{false, static_cast<std::uint16_t>(soft_exponent_bias), a.significand};
+    int shift = 57;
     if (a.significand > sqrt2_significand) {
         m.exponent = soft_exponent_bias - 1;
         ++e;
+        shift = 58;
     }
-    SoftExtended s = soft_divide(soft_subtract(m, soft_one), soft_add(m, soft_one));
-    SoftExtended z = soft_multiply(s, s);
-    SoftExtended log2_m = soft_multiply(s, horner(z, log2_coefficients));
+    std::uint64_t j = ((a.significand >> shift) + 1) >> 1;
+    SoftExtended log2_m = log2_table[j - first_log2_entry];
+    if (!(j == 32 && a.significand == soft_integer_bit)) {
+        SoftExtended c = from_integer(j, false);
+        c.exponent = static_cast<std::uint16_t>(c.exponent - 5);
+        SoftExtended s = soft_divide(soft_subtract(m, c), soft_add(m, c));
+        SoftExtended z = soft_multiply(s, s);
+        log2_m = soft_add(log2_m, soft_multiply(s, horner(z, log2_coefficients)));
+    }
+    if (e == 0) return log2_m;
     bool negative = e < 0;
     SoftExtended exponent = from_integer(static_cast<std::uint64_t>(negative ? -e : e), negative);
     return soft_add(exponent, log2_m);
 }
 
 SoftExtended soft_power_of_two(SoftExtended t) {
-    // n = t rounded to the nearest integer (halves away from zero), f = t − n.
+    // k = 32·t rounded to the nearest integer (halves away from zero), so that
+    // t = n + j/32 + g with n = floor(k/32), j = k mod 32 and |g| ≤ 1/64 exact.
     int e = t.exponent - soft_exponent_bias;
-    std::int64_t n = 0;
-    if (e >= -1) {
-        auto magnitude = static_cast<std::int64_t>(((t.significand >> (62 - e)) + 1) >> 1);
-        n = t.negative ? -magnitude : magnitude;
+    std::int64_t k = 0;
+    if (e + 5 >= -1) {
+        auto magnitude = static_cast<std::int64_t>(((t.significand >> (62 - (e + 5))) + 1) >> 1);
+        k = t.negative ? -magnitude : magnitude;
     }
-    SoftExtended f = t;
-    if (n != 0) {
-        f = soft_subtract(t, from_integer(static_cast<std::uint64_t>(n < 0 ? -n : n), n < 0));
+    SoftExtended g = t;
+    if (k != 0) {
+        SoftExtended step = from_integer(static_cast<std::uint64_t>(k < 0 ? -k : k), k < 0);
+        step.exponent = static_cast<std::uint16_t>(step.exponent - 5);
+        g = soft_subtract(t, step);
     }
-    SoftExtended p = soft_add(soft_one, soft_multiply(f, horner(f, power2_coefficients)));
-    SoftResult scaled = soft_scale_core(p, static_cast<int>(n));
+    SoftExtended p = soft_add(soft_one, soft_multiply(g, horner(g, power2_coefficients)));
+    std::int64_t j = k & 31;
+    if (j != 0) p = soft_multiply(power2_table[j], p);
+    SoftResult scaled = soft_scale_core(p, static_cast<int>((k - j) / 32));
     soft_raise_trapped(scaled.flags);
     return scaled.value;
 }

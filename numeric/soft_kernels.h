@@ -13,13 +13,16 @@
 //   atan x = atan c + atan((x − c)/(1 + x·c)), which leaves |v| ≤ 1/32, and
 //   atan v is its Taylor series to v^13/13 (first omitted term below 10^-22
 //   of v).
-// - Base-2 logarithm: a = 2^e·m with m in [√½, √2], s = (m − 1)/(m + 1),
-//   log2 m = (2/ln 2)·(s + s³/3 + … + s^25/25) (|s| ≤ 0.1716, first omitted
-//   term below 10^-21 of the sum); log2 a = e + log2 m, exact for powers of 2.
-// - 2^t: t = n + f with n the nearest integer and |f| ≤ 1/2 (exact), 2^f as
-//   the Taylor polynomial of e^(f·ln 2) to the 15th power (first omitted term
-//   below 3·10^-21), then one scaling by 2^n, which rounds a result below the
-//   normal range once, as a subnormal.
+// - Base-2 logarithm: a = 2^e·m with m in [√½, √2) (so that nothing is lost
+//   to cancellation next to 1); c = j/32 is the nearest point of a table,
+//   s = (m − c)/(m + c) (the difference exact, |s| ≤ 0.012), and
+//   log2 m = log2 c + (2/ln 2)·(s + s³/3 + … + s⁹/9), the first omitted term
+//   below 10^-20 of the sum; log2 a = e + log2 m, exact for powers of 2.
+// - 2^t: t = n + j/32 + g with k = n·32 + j the nearest integer to 32·t and
+//   |g| ≤ 1/64 (exact); 2^g is the Taylor polynomial of e^(g·ln 2) to the
+//   7th power (first omitted term below 10^-23), times 2^(j/32) from a table,
+//   then one scaling by 2^n, which rounds a result below the normal range
+//   once, as a subnormal.
 // The constants are the extended values nearest the true ones, derived by
 // tools/soft_coefficients.cpp in binary128. Each kernel is accurate to a few
 // units in the last place of the extended result, far inside the 2·10^-15

@@ -5,11 +5,12 @@
 // from series whose terms are exact rationals: reciprocal factorials for the
 // sine, cosine and 2^f polynomials, ln 2 from 2·atanh(1/3), π from Machin's
 // formula, atan(j/16) by halving the argument twice and summing the Taylor
-// series. Each value is correct to well below 10^-30 before it is rounded to
+// series, log2(j/32) from 2·atanh((x − 1)/(x + 1)) / ln 2 and 2^(j/32)
+// from the exponential series. Each value is correct to well below 10^-30 before it is rounded to
 // a 64-bit significand (nearest even, by the compiler's conversion), so each
 // printed constant is the extended value nearest the true one.
 //
-// Usage: soft_coefficients  (prints C++ initialisers to standard output)
+// Usage: build/soft-coefficients  (prints C++ initialisers to standard output)
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -71,6 +72,27 @@ quad natural_log_2() {
     return 2 * sum;
 }
 
+// ln x for 1/2 ≤ x ≤ 2: 2·atanh((x − 1)/(x + 1)), the ratio at most 1/3.
+quad natural_log(quad x) {
+    quad s = (x - 1) / (x + 1), sum = 0, power = s;
+    for (int k = 0; k < 400; ++k) {
+        sum += power / (2 * k + 1);
+        power *= s * s;
+        if (absolute(power) < quad(1e-40)) break;
+    }
+    return 2 * sum;
+}
+
+// e^x for |x| ≤ 1: the Taylor series.
+quad exponential(quad x) {
+    quad sum = 1, term = 1;
+    for (int k = 1; k < 200; ++k) {
+        term = term * x / k;
+        sum += term;
+    }
+    return sum;
+}
+
 quad pi() {
     return 16 * atan_series(quad(1) / 5) - 4 * atan_series(quad(1) / 239);
 }
@@ -109,14 +131,24 @@ int main() {
         std::snprintf(comment, sizeof comment, "atan(%d/16)", j);
         print(comment, arctangent(quad(j) / 16));
     }
-    std::printf("// log2 series: 2 / ((2k+1) ln 2), k = 0..12\n");
-    for (int k = 0; k <= 12; ++k) {
+    std::printf("// log2 series: 2 / ((2k+1) ln 2), k = 0..4\n");
+    for (int k = 0; k <= 4; ++k) {
         std::snprintf(comment, sizeof comment, "2/(%d ln 2)", 2 * k + 1);
         print(comment, 2 / ((2 * k + 1) * ln2));
     }
-    std::printf("// 2^f: (ln 2)^k / k!, k = 1..15\n");
+    std::printf("// log2(j/32), j = 22..46\n");
+    for (int j = 22; j <= 46; ++j) {
+        std::snprintf(comment, sizeof comment, "log2(%d/32)", j);
+        print(comment, natural_log(quad(j) / 32) / ln2);
+    }
+    std::printf("// 2^(j/32), j = 0..31\n");
+    for (int j = 0; j < 32; ++j) {
+        std::snprintf(comment, sizeof comment, "2^(%d/32)", j);
+        print(comment, exponential(quad(j) / 32 * ln2));
+    }
+    std::printf("// 2^f: (ln 2)^k / k!, k = 1..7\n");
     quad term = 1;
-    for (int k = 1; k <= 15; ++k) {
+    for (int k = 1; k <= 7; ++k) {
         term = term * ln2 / k;
         std::snprintf(comment, sizeof comment, "(ln 2)^%d/%d!", k, k);
         print(comment, term);
