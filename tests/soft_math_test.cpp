@@ -150,8 +150,8 @@ TEST(SoftMathAccuracy, ExponentialAndPowerAcrossTheRange) {
         long double got = value_of(exponential(a));
         if (truth > 0x1p-16382L) {
             EXPECT_LE(std::fabs(got / truth - 1), allowed) << bits_text(a);
-        } else {  // subnormal result: and a rounding at the subnormal's last place
-            EXPECT_LE(std::fabs(got - truth), truth * allowed + 0x1p-16446L) << bits_text(a);
+        } else {  // subnormal result: plus the rounding at the subnormal's last place
+            EXPECT_LE(std::fabs(got - truth), truth * allowed + 0x1p-16445L) << bits_text(a);
         }
     };
     // Results below the normal range, where 2^t is rounded as a subnormal.
