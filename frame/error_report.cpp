@@ -1,19 +1,104 @@
-// Minimal error report until the run-time frame is in place.
+// ErrorReport: the report, the pause prompt and the end of a failed run.
+#include "frame/error_report.h"
+
 #include <unistd.h>
 
-#include <cstdlib>
+#include <cerrno>
+#include <ctime>
 
 #include "common/services.h"
+#include "display/console.h"
+#include "display/screen_surface.h"
 #include "display/text_cursor.h"
+#include "frame/arithmetic_settings.h"
+#include "frame/run_frame.h"
+#include "platform/stdin_keys.h"
+#include "platform/stdout_bytes.h"
 
-void raise_error(std::uint16_t error_number) {
+namespace {
+
+// The module name is a fixed field of eight characters, written whole.
+constexpr std::string_view module_name{"QUILFEN ", 8};
+
+// Long enough that a key still held from the run is let go, short enough not
+// to be noticed.
+constexpr long pause_nanoseconds = 200'000'000;
+
+// Appends text to the report.
+void append(ErrorReportText& report, std::string_view text) {
+    for (char c : text) report.bytes[report.length++] = c;
+}
+
+// Appends value as four upper-case hexadecimal digits, most significant first.
+void append_hex4(ErrorReportText& report, std::uint16_t value) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    for (int shift = 12; shift >= 0; shift -= 4) {
+        report.bytes[report.length++] = digits[(value >> shift) & 0xF];
+    }
+}
+
+// Sleeps for the pause before the prompt's keystroke wait, through signals.
+void pause_before_keystroke() {
+    timespec left{0, pause_nanoseconds};
+    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+    }
+}
+
+// The prompt after a report on the terminal: an empty line, the prompt text,
+// one keystroke, a last line end.
+void show_pause_prompt() {
+    write_stdout_bytes("\r\nPress any key to return to system");
+    pause_before_keystroke();
+    take_one_keystroke(STDIN_FILENO);
+    write_stdout_bytes("\r\n");
+}
+
+}  // namespace
+
+std::string_view error_message(std::uint16_t error_number) {
+    switch (error_number) {
+        case error_illegal_function_call:
+            return "Illegal function call";
+        case error_overflow:
+            return "Overflow";
+        case error_division_by_zero:
+            return "Division by zero";
+        default:
+            return "Unprintable error";
+    }
+}
+
+ErrorReportText format_error_report(std::uint16_t error_number, CodeLocation where) {
+    ErrorReportText report{};
+    append(report, "\r\n");
+    append(report, error_message(error_number));
+    append(report, " in ");
+    append(report, "module ");
+    append(report, module_name);
+    append(report, " at address ");
+    append_hex4(report, where.unit);
+    append(report, ":");
+    append_hex4(report, where.offset);
+    append(report, "\r\n");
+    return report;
+}
+
+void report_error_at(std::uint16_t error_number, std::uintptr_t code_address) {
+    run_frame.error_number = error_number;
+    run_frame.exit_status = 255;
+    apply_arithmetic_settings();
     flush_redirected_output();
-    const char* message = error_number == 5    ? "Illegal function call"
-                          : error_number == 6  ? "Overflow"
-                          : error_number == 11 ? "Division by zero"
-                                               : "Unprintable error";
-    (void)!write(STDOUT_FILENO, "\r\n", 2);
-    for (const char* p = message; *p; ++p) (void)!write(STDOUT_FILENO, p, 1);
-    (void)!write(STDOUT_FILENO, "\r\n", 2);
-    std::_Exit(255);
+    if (screen_surface.display_touched) restore_startup_display();
+    write_stdout_bytes(format_error_report(error_number, code_location_of(code_address)).text());
+    if (run_frame.stdin_is_console && run_frame.stdout_is_console) show_pause_prompt();
+    end_program(run_frame.exit_status);
+}
+
+// Kept out of line so that its return address is the caller's own call.
+__attribute__((noinline)) void raise_error(std::uint16_t error_number) {
+    // The return address is the instruction after the call; one byte back lies
+    // inside the call itself, which also holds when the call is the last
+    // instruction of its function.
+    const auto return_address = reinterpret_cast<std::uintptr_t>(__builtin_return_address(0));
+    report_error_at(error_number, return_address - 1);
 }
