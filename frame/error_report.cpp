@@ -1,4 +1,4 @@
-// ErrorReport: the report, the pause prompt and the end of a failed run.
+// ErrorReport: the pause prompt and the end of a failed run.
 #include "frame/error_report.h"
 
 #include <unistd.h>
@@ -11,31 +11,16 @@
 #include "display/screen_surface.h"
 #include "display/text_cursor.h"
 #include "frame/arithmetic_settings.h"
+#include "frame/error_report_text.h"
 #include "frame/run_frame.h"
 #include "platform/stdin_keys.h"
 #include "platform/stdout_bytes.h"
 
 namespace {
 
-// The module name is a fixed field of eight characters, written whole.
-constexpr std::string_view module_name{"QUILFEN ", 8};
-
 // Long enough that a key still held from the run is let go, short enough not
 // to be noticed.
 constexpr long pause_nanoseconds = 200'000'000;
-
-// Appends text to the report.
-void append(ErrorReportText& report, std::string_view text) {
-    for (char c : text) report.bytes[report.length++] = c;
-}
-
-// Appends value as four upper-case hexadecimal digits, most significant first.
-void append_hex4(ErrorReportText& report, std::uint16_t value) {
-    static constexpr char digits[] = "0123456789ABCDEF";
-    for (int shift = 12; shift >= 0; shift -= 4) {
-        report.bytes[report.length++] = digits[(value >> shift) & 0xF];
-    }
-}
 
 // Sleeps for the pause before the prompt's keystroke wait, through signals.
 void pause_before_keystroke() {
@@ -54,34 +39,6 @@ void show_pause_prompt() {
 }
 
 }  // namespace
-
-std::string_view error_message(std::uint16_t error_number) {
-    switch (error_number) {
-        case error_illegal_function_call:
-            return "Illegal function call";
-        case error_overflow:
-            return "Overflow";
-        case error_division_by_zero:
-            return "Division by zero";
-        default:
-            return "Unprintable error";
-    }
-}
-
-ErrorReportText format_error_report(std::uint16_t error_number, CodeLocation where) {
-    ErrorReportText report{};
-    append(report, "\r\n");
-    append(report, error_message(error_number));
-    append(report, " in ");
-    append(report, "module ");
-    append(report, module_name);
-    append(report, " at address ");
-    append_hex4(report, where.unit);
-    append(report, ":");
-    append_hex4(report, where.offset);
-    append(report, "\r\n");
-    return report;
-}
 
 void report_error_at(std::uint16_t error_number, std::uintptr_t code_address) {
     run_frame.error_number = error_number;
