@@ -9,8 +9,8 @@
 
 static_assert(sizeof(long double) >= 10, "extended needs the x87 80-bit long double");
 
-using single = float;         // IEEE 754 binary32
-using extended = long double; // x87 80-bit extended, 64-bit significand
+using single = float;          // IEEE 754 binary32
+using extended = long double;  // x87 80-bit extended, 64-bit significand
 
 // A text position: row 1..25, column 1..80 (81 is the pending column).
 struct TextPosition {

@@ -1,0 +1,40 @@
+#include "bench/listing_area.h"
+
+#include "common/arithmetic.h"
+#include "common/services.h"
+
+single row_counter;
+
+namespace {
+constexpr int home_row = 5;
+constexpr int home_column = 1;
+constexpr single page_steps = 15.0f;
+constexpr single counter_step = 1.0f;
+}  // namespace
+
+template <class X>
+void begin_listing() {
+    row_counter = 0.0f;
+    locate(home_row, home_column);
+}
+
+template <class X>
+void begin_step() {
+    row_counter = store_single(widen<X>(row_counter) + widen<X>(counter_step));
+}
+
+template <class X>
+void end_step(double value_a, double value_b, double value_c, std::string_view tail) {
+    print_number(value_a, Separator::zone);
+    print_number(value_b, Separator::zone);
+    print_number(value_c, Separator::join);
+    print_text(tail, Separator::line_end);
+    if (compare_values(widen<X>(row_counter), widen<X>(page_steps)) == Ordering::equal) {
+        row_counter = 0.0f;
+        locate(home_row, home_column);
+    }
+}
+
+template void begin_listing<extended>();
+template void begin_step<extended>();
+template void end_step<extended>(double, double, double, std::string_view);

@@ -1,0 +1,194 @@
+#include "bench/test_phases.h"
+
+#include <string_view>
+
+#include "bench/listing_area.h"
+#include "common/arithmetic.h"
+#include "common/services.h"
+
+single loop_value;
+double value_a, value_b, value_c;
+
+namespace {
+
+// The constants keep their own types: that fixes the exact value used.
+constexpr single one = 1.0f;
+constexpr single last_x = 50000.0f;
+constexpr single power_from = 709.0f;
+constexpr single two = 2.0f;
+constexpr single hundred = 100.0f;
+constexpr double pi_addend = 3.1415926;  // the double nearest 3.1415926, not pi
+constexpr single e_addend = 2.7f;        // 2.7000000476837158203125
+
+constexpr std::string_view tail_phase_1 = "    ";
+constexpr std::string_view tail_other = " ";
+
+template <class X>
+X x_value() {
+    return widen<X>(loop_value);
+}
+
+template <class X>
+X draw() {
+    return widen<X>(next_random());
+}
+
+// The loop shared by every phase: x from 1 to 50000, the test before each step.
+template <class X, class Step>
+void phase_loop(single last, Step step, std::string_view tail) {
+    loop_value = one;
+    while (compare_values(x_value<X>(), widen<X>(last)) != Ordering::greater) {
+        begin_step<X>();
+        step();
+        end_step<X>(value_a, value_b, value_c, tail);
+        loop_value = store_single(x_value<X>() + widen<X>(one));
+    }
+}
+
+template <class X>
+void phase_1(single last) {
+    phase_loop<X>(
+        last,
+        [] {
+            X first = sine(x_value<X>());
+            X second = sine(x_value<X>());
+            value_a = store_double(first + second);
+            value_b = store_double(cosine(x_value<X>()));
+            value_c = store_double(tangent(x_value<X>()));
+        },
+        tail_phase_1);
+}
+
+template <class X>
+void phase_2(single last) {
+    phase_loop<X>(
+        last,
+        [] {
+            X a = arctangent(x_value<X>());
+            value_a = store_double(a + draw<X>());
+            X b = natural_log(x_value<X>());
+            value_b = store_double(b + draw<X>());
+            if (compare_values(x_value<X>(), widen<X>(power_from)) != Ordering::less) {
+                value_c = store_double(power(x_value<X>(), widen<X>(two)));
+            } else {
+                value_c = store_double(exponential(x_value<X>()));
+            }
+        },
+        tail_other);
+}
+
+template <class X>
+void phase_3(single last) {
+    phase_loop<X>(
+        last,
+        [] {
+            X x = x_value<X>();
+            X a = x + x;
+            value_a = store_double(a + draw<X>() * widen<X>(hundred));
+            X b = (x - x) + x;
+            value_b = store_double(b + draw<X>() * widen<X>(hundred));
+            X c = x * x;
+            value_c = store_double(c + draw<X>() * widen<X>(hundred));
+        },
+        tail_other);
+}
+
+template <class X>
+void phase_4(single last) {
+    phase_loop<X>(
+        last,
+        [] {
+            X x = x_value<X>();
+            X a = x + x;
+            value_a = store_double(a + draw<X>());
+            X b = (x - x) + x;
+            value_b = store_double(b + draw<X>());
+            X c = (x / x) + x;
+            value_c = store_double(c + draw<X>());
+        },
+        tail_other);
+}
+
+// Phases 5 to 8 share their formulas; 7 and 8 add a constant last.
+template <class X>
+X function_a() {
+    X x = x_value<X>();
+    X f = cosine(x + x);
+    return f + draw<X>();
+}
+
+template <class X>
+X function_b() {
+    X x = x_value<X>();
+    X f = sine((x - x) + x);
+    return f + draw<X>();
+}
+
+template <class X>
+X function_c() {
+    X x = x_value<X>();
+    X f = natural_log((x / x) + x);
+    return f + draw<X>();
+}
+
+template <class X>
+void phase_5_or_6(single last) {
+    phase_loop<X>(
+        last,
+        [] {
+            value_a = store_double(function_a<X>());
+            value_b = store_double(function_b<X>());
+            value_c = store_double(function_c<X>());
+        },
+        tail_other);
+}
+
+template <class X, class Addend>
+void phase_with_addend(single last, Addend addend) {
+    phase_loop<X>(
+        last,
+        [addend] {
+            value_a = store_double(function_a<X>() + widen<X>(addend));
+            value_b = store_double(function_b<X>() + widen<X>(addend));
+            value_c = store_double(function_c<X>() + widen<X>(addend));
+        },
+        tail_other);
+}
+
+}  // namespace
+
+template <class X>
+void run_phase_to(int n, single last) {
+    switch (n) {
+        case 1:
+            phase_1<X>(last);
+            break;
+        case 2:
+            phase_2<X>(last);
+            break;
+        case 3:
+            phase_3<X>(last);
+            break;
+        case 4:
+            phase_4<X>(last);
+            break;
+        case 5:
+        case 6:
+            phase_5_or_6<X>(last);
+            break;
+        case 7:
+            phase_with_addend<X>(last, pi_addend);
+            break;
+        case 8:
+            phase_with_addend<X>(last, e_addend);
+            break;
+    }
+}
+
+template <class X>
+void run_phase(int n) {
+    run_phase_to<X>(n, last_x);
+}
+
+template void run_phase_to<extended>(int, single);
+template void run_phase<extended>(int);
