@@ -14,3 +14,7 @@ inline std::uint64_t font_glyph(char character) {
     unsigned code = static_cast<unsigned char>(character);
     return (code >= font_first && code <= font_last) ? font_glyphs[code - font_first] : 0;
 }
+
+// The character whose glyph is exactly this cell word, or 0 when none is; the
+// empty cell reads as a blank.
+char glyph_character(std::uint64_t cell);
