@@ -139,6 +139,16 @@ void draw_then_natural_log_of_zero() {
     sink = natural_log(0.0L);
 }
 
+// For the console: a key typed during the run (it ends this wait and stays
+// queued) must not end the prompt that follows.
+void key_wait_then_natural_log_of_zero() {
+    set_graphics_mode(2);
+    clear_screen();
+    print_text("Probe waiting for a key", Separator::line_end);
+    wait_key(0);
+    sink = natural_log(0.0L);
+}
+
 struct ProbeCase {
     std::string_view name;
     void (*operation)();
@@ -167,6 +177,7 @@ constexpr ProbeCase probe_cases[] = {
     {"raise_error_99", raise_error_99},
     {"end_normally", end_normally},
     {"draw_then_natural_log_of_zero", draw_then_natural_log_of_zero},
+    {"key_wait_then_natural_log_of_zero", key_wait_then_natural_log_of_zero},
 };
 
 }  // namespace
