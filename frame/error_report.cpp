@@ -30,11 +30,14 @@ void pause_before_keystroke() {
 }
 
 // The prompt after a report on the terminal: an empty line, the prompt text,
-// one keystroke, a last line end.
+// one keystroke, a last line end. The terminal is silent from before the prompt
+// shows, so that nothing typed during the pause is echoed.
 void show_pause_prompt() {
+    const SilentInput input = silence_input(STDIN_FILENO);
     write_stdout_bytes("\r\nPress any key to return to system");
     pause_before_keystroke();
-    take_one_keystroke(STDIN_FILENO);
+    take_one_keystroke(input);
+    restore_input(input);
     write_stdout_bytes("\r\n");
 }
 

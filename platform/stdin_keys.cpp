@@ -2,7 +2,6 @@
 #include "platform/stdin_keys.h"
 
 #include <poll.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,25 +22,37 @@ void drain_input(int fd) {
     }
 }
 
+void set_settings(int fd, const termios& settings) {
+    while (tcsetattr(fd, TCSANOW, &settings) != 0 && errno == EINTR) {
+    }
+}
+
 }  // namespace
 
-bool take_one_keystroke(int fd) {
-    termios saved{};
-    if (tcgetattr(fd, &saved) != 0) return false;
-    termios silent = saved;
+SilentInput silence_input(int fd) {
+    SilentInput input{fd, false, {}};
+    if (tcgetattr(fd, &input.saved) != 0) return input;
+    termios silent = input.saved;
     silent.c_lflag &= ~(ICANON | ECHO | ISIG | IEXTEN);
-    silent.c_iflag &= ~(IXON);
+    silent.c_iflag &= ~IXON;
     silent.c_cc[VMIN] = 1;
     silent.c_cc[VTIME] = 0;
-    tcsetattr(fd, TCSANOW, &silent);
-    tcflush(fd, TCIFLUSH);
+    set_settings(fd, silent);
+    input.silenced = true;
+    return input;
+}
 
+void take_one_keystroke(const SilentInput& input) {
+    if (!input.silenced) return;
+    tcflush(input.fd, TCIFLUSH);
     char key;
     for (;;) {
-        const ssize_t got = read(fd, &key, 1);
+        const ssize_t got = read(input.fd, &key, 1);
         if (got >= 0 || errno != EINTR) break;
     }
-    drain_input(fd);
-    tcsetattr(fd, TCSANOW, &saved);
-    return true;
+    drain_input(input.fd);
+}
+
+void restore_input(const SilentInput& input) {
+    if (input.silenced) set_settings(input.fd, input.saved);
 }

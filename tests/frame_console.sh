@@ -48,17 +48,31 @@ wait_for_end() {
     return 1
 }
 
-# Starts the probe case $1 in a fresh 80 x 25 pane; $2 is a redirection for its
-# standard input ("" for the terminal). After the probe the pane records the
-# exit status and the terminal settings, then stays open to be looked at.
-start_probe() {
+# Starts the command $2 in a fresh pane of 80 columns and $1 rows. After the
+# command the pane records the exit status and the terminal settings, then
+# stays open to be looked at.
+start_pane() {
     rm -f "$work/status" "$work/stty"
     # A server of its own per case: a server being killed cannot take the next.
     tmux -S "$socket" kill-server 2>/dev/null
     cases=$((cases + 1))
     socket=$work/tmux.$cases.sock
-    tmux -S "$socket" -f /dev/null new-session -d -s probe -x 80 -y 25 \
-        "'$probe' $1 $2; echo \$? > '$work/status'; stty -a > '$work/stty'; sleep 60"
+    tmux -S "$socket" -f /dev/null new-session -d -s probe -x 80 -y "$1" \
+        "$2; echo \$? > '$work/status'; stty -a > '$work/stty'; sleep 60"
+}
+
+# Starts the probe case $1 at 80 x 25; $2 redirects its standard input ("" for
+# the terminal).
+start_probe() { start_pane 25 "'$probe' $1 $2"; }
+
+# Checks the terminal as the shell gets it back: normal screen, cursor shown,
+# line editing, echo and signal keys on.
+check_terminal_given_back() {
+    [ "$(pane_format '#{alternate_on}')" = 0 ] || fail "still on the alternate screen at the end"
+    [ "$(pane_format '#{cursor_flag}')" = 1 ] || fail "the cursor is hidden at the end"
+    for setting in icanon echo isig; do
+        grep -Eq -- "(^| )$setting( |\$)" "$work/stty" || fail "terminal left without $setting"
+    done
 }
 
 report='^(Illegal function call) in module QUILFEN  at address [0-9A-F]{4}:[0-9A-F]{4}$'
@@ -88,11 +102,7 @@ mapfile -t rows < <(screen)
 [[ ${rows[1]} =~ $report ]] || fail "the report did not stay on the screen: '${rows[1]}'"
 [[ ${rows[3]} =~ $prompt ]] || fail "the prompt line changed after the key: '${rows[3]}'"
 [ -z "${rows[4]}" ] || fail "the key was echoed or more was written: '${rows[4]}'"
-[ "$(pane_format '#{alternate_on}')" = 0 ] || fail "still on the alternate screen at the end"
-[ "$(pane_format '#{cursor_flag}')" = 1 ] || fail "the cursor is hidden at the end"
-for setting in icanon echo isig; do
-    grep -Eq -- "(^| )$setting( |\$)" "$work/stty" || fail "terminal left without $setting"
-done
+check_terminal_given_back
 
 # --- Standard input redirected: no prompt, no wait, the report stays visible.
 start_probe draw_then_natural_log_of_zero "< /dev/null"
@@ -102,6 +112,28 @@ mapfile -t rows < <(screen)
 [[ ${rows[1]} =~ $report ]] || fail "the report is not on the normal screen: '${rows[1]}'"
 screen | grep -q 'Press any key' && fail "a prompt was shown with standard input redirected"
 [ "$(pane_format '#{alternate_on}')" = 0 ] || fail "still on the alternate screen at the end"
+
+# --- The real program on a terminal one row short: error 5 from entering the
+# surface, the size hint on standard error, then the report and the prompt.
+start_pane 24 "'$(cd "$build" && pwd)/quillfen'"
+wait_for_screen "$prompt" 50 || fail "no prompt on the too-small terminal"
+mapfile -t rows < <(screen)
+[[ ${rows[0]} == *"80 columns by 24 rows"* ]] || fail "no size hint on row 1: '${rows[0]}'"
+reported=$(screen | grep -En "$report" | cut -d: -f1)
+[ -n "$reported" ] || fail "no report for the too-small terminal"
+if [ -n "$reported" ]; then
+    [ -z "${rows[$reported]}" ] || fail "no empty line after the report: '${rows[$reported]}'"
+    [[ ${rows[$((reported + 1))]} =~ $prompt ]] || fail "the prompt does not follow the empty line"
+fi
+# A key typed as soon as the prompt shows may fall in the pause (and is then
+# discarded) or after it; either way it is not echoed.
+tmux -S "$socket" send-keys -t probe x
+sleep 1
+[ -e "$work/status" ] || tmux -S "$socket" send-keys -t probe y
+wait_for_end 50 || fail "a key after the pause did not end the prompt"
+screen | grep -q '[xy]$' && fail "a key typed at the prompt was echoed"
+[ "$(cat "$work/status" 2>/dev/null)" = 255 ] || fail "exit status $(cat "$work/status" 2>/dev/null), not 255"
+check_terminal_given_back
 
 if ((failures > 0)); then
     echo "$failures check(s) failed"
