@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -29,6 +31,7 @@ extern char** environ;
 namespace {
 
 const std::string probe_path = std::string(QUILLFEN_BINARY_DIR) + "/frame_probe";
+const std::string program_path = std::string(QUILLFEN_BINARY_DIR) + "/quillfen";
 
 enum class Stream { null_device, file, terminal };
 
@@ -273,9 +276,69 @@ TEST(FrameNormalEnd, RunsThatDoNotFailWriteNothingAndEndWith0) {
     }
 }
 
-// The NO87 entry: exact name, blanks after the equals sign skipped, the rest
-// written unchanged with CR LF before anything else.
-TEST(FrameNo87, EntryTextIsWrittenFirst) {
+// The real program's output with the elapsed time, the one part that differs
+// from run to run, replaced by '#'.
+std::string without_elapsed_time(std::string output) {
+    constexpr std::string_view label = "Result: ";
+    const std::size_t at = output.rfind(label);
+    if (at == std::string::npos) return output;
+    const std::size_t from = at + label.size();
+    const std::size_t to = output.find('\r', from);
+    return output.replace(from, (to == std::string::npos ? output.size() : to) - from, "#");
+}
+
+Outcome run_program(std::vector<std::string> environment = {},
+                    std::function<void(pid_t)> while_running = {}) {
+    Launch launch;
+    launch.arguments = {program_path};
+    launch.extra_environment = std::move(environment);
+    launch.while_running = std::move(while_running);
+    launch.limit = std::chrono::seconds(120);
+    return run(launch);
+}
+
+// Whether the child has ended, without reaping it.
+bool has_ended(pid_t child) {
+    siginfo_t info{};
+    return waitid(P_PID, child, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == child;
+}
+
+// Waits until the child has written its first block of the listing, so its
+// phases are under way; false if it ended first.
+bool wait_for_listing(pid_t child) {
+    const std::string fd_path = "/proc/" + std::to_string(child) + "/fd/1";
+    struct stat written {};
+    while (!has_ended(child) && (stat(fd_path.c_str(), &written) != 0 || written.st_size == 0)) {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return !has_ended(child);
+}
+
+// The plain run of the real program, for the others to be compared with.
+class FrameProgram : public testing::Test {
+   protected:
+    static void SetUpTestSuite() { plain = new Outcome(run_program()); }
+    static void TearDownTestSuite() { delete plain; }
+    static Outcome* plain;
+};
+
+Outcome* FrameProgram::plain = nullptr;
+
+// A successful run writes no frame text: its output is the listing, from the
+// banner to the result line, and it ends with 0.
+TEST_F(FrameProgram, SuccessfulRunWritesNoFrameTextAndEndsWith0) {
+    ASSERT_TRUE(plain->ended);
+    EXPECT_EQ(plain->exit_status, 0);
+    EXPECT_EQ(plain->errors, "");
+    EXPECT_TRUE(plain->output.starts_with("Quillfen")) << plain->output.substr(0, 40);
+    EXPECT_EQ(plain->output.find("QUILFEN"), std::string::npos);
+    EXPECT_NE(plain->output.find("Result: "), std::string::npos);
+}
+
+// NO87 (exact name, upper case) writes its text, blanks after the equals sign
+// skipped and the rest unchanged, with CR LF before anything else; the run
+// then goes on exactly as without it.
+TEST_F(FrameProgram, No87TextComesFirstAndTheRunGoesOn) {
     struct No87Case {
         const char* entry;
         const char* written;
@@ -288,19 +351,62 @@ TEST(FrameNo87, EntryTextIsWrittenFirst) {
         {"NO87X=x", ""},
         {"NO87= two  words ", "two  words \r\n"},
     };
+    std::vector<std::future<Outcome>> runs;
     for (const No87Case& no87 : cases) {
-        SCOPED_TRACE(no87.entry);
-        const Outcome normal =
-            run_probe("end_normally", Stream::null_device, Stream::file, {no87.entry});
-        EXPECT_EQ(normal.exit_status, 0);
-        EXPECT_EQ(normal.output, no87.written);
-        const Outcome failing =
-            run_probe("raise_error_99", Stream::null_device, Stream::file, {no87.entry});
-        EXPECT_EQ(failing.exit_status, 255);
-        ASSERT_TRUE(failing.output.starts_with(no87.written));
-        EXPECT_TRUE(std::regex_match(failing.output.substr(std::strlen(no87.written)),
-                                     report_pattern("Unprintable error")));
+        runs.push_back(
+            std::async(std::launch::async, [&no87] { return run_program({no87.entry}); }));
     }
+    const std::string expected_run = without_elapsed_time(plain->output);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const No87Case& no87 = cases[i];
+        SCOPED_TRACE(no87.entry);
+        const Outcome outcome = runs[i].get();
+        ASSERT_TRUE(outcome.ended);
+        EXPECT_EQ(outcome.exit_status, 0);
+        EXPECT_EQ(outcome.errors, "");
+        ASSERT_TRUE(outcome.output.starts_with(no87.written))
+            << testing::PrintToString(outcome.output.substr(0, 40));
+        EXPECT_TRUE(without_elapsed_time(outcome.output.substr(std::strlen(no87.written))) ==
+                    expected_run);
+    }
+}
+
+// Ctrl-C from elsewhere during the phases changes nothing.
+TEST_F(FrameProgram, InterruptsDuringThePhasesChangeNothing) {
+    int sent = 0;
+    const Outcome outcome = run_program({}, [&sent](pid_t child) {
+        if (!wait_for_listing(child)) return;
+        while (!has_ended(child)) {
+            kill(child, SIGINT);
+            ++sent;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    EXPECT_GE(sent, 5) << "the run ended before the interrupts could reach it";
+    ASSERT_TRUE(outcome.ended);
+    EXPECT_EQ(outcome.end_signal, 0);
+    EXPECT_EQ(outcome.exit_status, 0);
+    EXPECT_TRUE(without_elapsed_time(outcome.output) == without_elapsed_time(plain->output));
+}
+
+// A run ended by SIGTERM is not a run-time error: no report is written.
+TEST_F(FrameProgram, TerminationIsNotAnErrorAndWritesNoReport) {
+    bool running = false;
+    const Outcome outcome = run_program({}, [&running](pid_t child) {
+        // Wait for the listing's first block, so the phases are under way.
+        const std::string fd_path = "/proc/" + std::to_string(child) + "/fd/1";
+        struct stat written {};
+        while (!has_ended(child) &&
+               (stat(fd_path.c_str(), &written) != 0 || written.st_size == 0)) {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        running = !has_ended(child);
+        kill(child, SIGTERM);
+    });
+    ASSERT_TRUE(running) << "the run ended before it could be terminated";
+    EXPECT_EQ(outcome.end_signal, SIGTERM);
+    EXPECT_EQ(outcome.output.find("QUILFEN"), std::string::npos);
+    EXPECT_EQ(outcome.errors, "");
 }
 
 // The report text itself, to the byte: the module name written whole (two
