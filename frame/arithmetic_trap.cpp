@@ -33,9 +33,12 @@ void on_arithmetic_trap(int signal_number, siginfo_t* info, void* context) {
     if (machine->fpregs != nullptr) {
         error_number = x87_trap_error(machine->fpregs->swd, machine->fpregs->cwd);
         failing = machine->fpregs->rip;
-        // The flags, the summary bit and the busy bit: the resumed thread must
-        // not take the same trap again at its first x87 instruction.
-        machine->fpregs->swd &= static_cast<std::uint16_t>(~0x80FF);
+        // Clear the flags, the summary and busy bits, and empty the register
+        // stack: the report path is entered as a function is, with no x87
+        // values live, and must not take the same trap again at its first x87
+        // instruction.
+        machine->fpregs->swd &= static_cast<std::uint16_t>(~0xB8FF);
+        machine->fpregs->ftw = 0;
     }
     if (error_number == 0 || failing == 0) {
         if (error_number == 0) error_number = signal_code_error(info->si_code);

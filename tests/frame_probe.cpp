@@ -127,6 +127,14 @@ void raise_error_99() {
     raise_error(99);
 }
 
+// Printed text still buffered for a redirected standard output must come out
+// before the report, which starts on a line of its own.
+void print_then_raise_error_99() {
+    print_text("Printed before the error", Separator::line_end);
+    print_text("Item", Separator::zone);
+    raise_error(99);
+}
+
 void end_normally() {
     end_program(0);
 }
@@ -175,6 +183,7 @@ constexpr ProbeCase probe_cases[] = {
     {"store_1e39_into_single", store_1e39_into_single},
     {"underflow_to_zero", underflow_to_zero},
     {"raise_error_99", raise_error_99},
+    {"print_then_raise_error_99", print_then_raise_error_99},
     {"end_normally", end_normally},
     {"draw_then_natural_log_of_zero", draw_then_natural_log_of_zero},
     {"key_wait_then_natural_log_of_zero", key_wait_then_natural_log_of_zero},

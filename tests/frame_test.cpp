@@ -184,7 +184,8 @@ std::string probe_function_at(const std::string& unit, const std::string& offset
 struct ErrorCase {
     const char* probe_case;
     const char* message;
-    const char* failing_function;  // where the location must point; null: not checked
+    const char* failing_function;     // where the location must point; null: not checked
+    const char* printed_before = "";  // the program's own text before the report
 };
 
 const ErrorCase error_cases[] = {
@@ -207,6 +208,8 @@ const ErrorCase error_cases[] = {
     {"store_1e4000_into_double", "Overflow", "store_1e4000_into_double"},
     {"store_1e39_into_single", "Overflow", "store_1e39_into_single"},
     {"raise_error_99", "Unprintable error", "raise_error_99"},
+    {"print_then_raise_error_99", "Unprintable error", "print_then_raise_error_99",
+     "Printed before the error\r\nItem          "},
 };
 
 void PrintTo(const ErrorCase& error, std::ostream* out) {
@@ -225,7 +228,11 @@ TEST_P(FrameErrorCase, WritesExactlyTheReportAndEndsWith255) {
     EXPECT_EQ(first.exit_status, 255);
     EXPECT_EQ(first.errors, "");
     std::smatch location;
-    ASSERT_TRUE(std::regex_match(first.output, location, report_pattern(error.message)))
+    const std::string_view printed = error.printed_before;
+    ASSERT_TRUE(first.output.starts_with(printed))
+        << "standard output was: " << testing::PrintToString(first.output);
+    const std::string report = first.output.substr(printed.size());
+    ASSERT_TRUE(std::regex_match(report, location, report_pattern(error.message)))
         << "standard output was: " << testing::PrintToString(first.output);
     EXPECT_EQ(second.output, first.output) << "the location moved between runs";
     const std::string function = probe_function_at(location[1], location[2]);
