@@ -396,24 +396,20 @@ TEST_F(FrameProgram, InterruptsDuringThePhasesChangeNothing) {
     EXPECT_TRUE(without_elapsed_time(outcome.output) == without_elapsed_time(plain->output));
 }
 
-// A run ended by SIGTERM is not a run-time error: no report is written.
-TEST_F(FrameProgram, TerminationIsNotAnErrorAndWritesNoReport) {
-    bool running = false;
-    const Outcome outcome = run_program({}, [&running](pid_t child) {
-        // Wait for the listing's first block, so the phases are under way.
-        const std::string fd_path = "/proc/" + std::to_string(child) + "/fd/1";
-        struct stat written {};
-        while (!has_ended(child) &&
-               (stat(fd_path.c_str(), &written) != 0 || written.st_size == 0)) {
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        running = !has_ended(child);
-        kill(child, SIGTERM);
-    });
-    ASSERT_TRUE(running) << "the run ended before it could be terminated";
-    EXPECT_EQ(outcome.end_signal, SIGTERM);
-    EXPECT_EQ(outcome.output.find("QUILFEN"), std::string::npos);
-    EXPECT_EQ(outcome.errors, "");
+// A run ended by a signal is not a run-time error: no report is written.
+TEST_F(FrameProgram, EndingBySignalIsNotAnErrorAndWritesNoReport) {
+    for (const int signal_number : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal_number));
+        bool running = false;
+        const Outcome outcome = run_program({}, [&running, signal_number](pid_t child) {
+            running = wait_for_listing(child);
+            kill(child, signal_number);
+        });
+        ASSERT_TRUE(running) << "the run ended before the signal could reach it";
+        EXPECT_EQ(outcome.end_signal, signal_number);
+        EXPECT_EQ(outcome.output.find("QUILFEN"), std::string::npos);
+        EXPECT_EQ(outcome.errors, "");
+    }
 }
 
 // The report text itself, to the byte: the module name written whole (two
