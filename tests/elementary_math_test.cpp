@@ -3,6 +3,7 @@
 #include "numeric/elementary_math.h"
 
 #include <gtest/gtest.h>
+#include <quadmath.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -189,6 +190,7 @@ TEST(ElementaryMath, PowerRefusals) {
         {"-0 ^ infinity", [] { power(minus_zero, infinity); }, illegal},
         {"0 ^ NaN", [] { power(0.0L, quiet_nan); }, illegal},
         {"subnormal ^ -1/2", [] { power(smallest_subnormal, -half); }, illegal},
+        {"-0 ^ -2, not a negative base", [] { power(minus_zero, -2.0L); }, illegal},
         {"-2 ^ 0.5", [] { power(-2.0L, 0.5L); }, illegal},
         {"-2 ^ 1.5", [] { power(-2.0L, 1.5L); }, illegal},
         {"-2 ^ 2^64", [] { power(-2.0L, two_pow_64); }, illegal},
@@ -226,6 +228,7 @@ TEST(ElementaryMath, ResultsFixedByTheRules) {
         {"0 ^ 2", power(0.0L, 2.0L), 0.0L},
         {"-0 ^ 3", power(minus_zero, 3.0L), 0.0L},
         {"subnormal ^ subnormal", power(smallest_subnormal, smallest_subnormal), 0.0L},
+        {"-subnormal ^ 1/2, not a negative base", power(-largest_subnormal, half), 0.0L},
         {"-2 ^ 0", power(-2.0L, 0.0L), 1.0L},
         {"NaN ^ -0", power(quiet_nan, minus_zero), 1.0L},
         {"-infinity ^ subnormal", power(-infinity, smallest_subnormal), 1.0L},
@@ -288,6 +291,13 @@ TEST(ElementaryMath, ComputedEdgeValues) {
     // 2^-16383.5 lies among the subnormals, which still carry 62 bits here.
     const long double tiny_truth = std::pow(2.0L, -16383.5L);
     EXPECT_LE(std::fabs(power(2.0L, -16383.5L) / tiny_truth - 1), 2e-15L);
+}
+
+// Rounding the 113-bit values to extended gives the nearest extended value.
+TEST(ElementaryMath, ConstantsAreTheNearestExtendedValues) {
+    const __float128 two = 2;
+    EXPECT_TRUE(same_bits(log2_e, static_cast<extended>(1 / logq(two))));
+    EXPECT_TRUE(same_bits(half_pi, static_cast<extended>(acosq(0))));
 }
 
 TEST(ElementaryMath, SquaresOfThePhaseArgumentsAreExact) {
