@@ -1,0 +1,32 @@
+// The layout of a redirected listing, rebuilt independently of the program's
+// print items so that a listing can be checked against the rules.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+constexpr int listing_phases = 8;
+constexpr long steps_per_phase = 50000;
+
+// FNV-1a over the bytes of phases 3 and 4 of a correct listing. Those phases
+// are exact arithmetic, so every correct run on every machine gives these.
+extern const std::uint64_t known_exact_phases_checksum;
+
+// The bytes one step writes to redirected output, from the texts of its three
+// values (sign position first) and its tail, starting at column 1.
+std::string layout_step(std::string_view a, std::string_view b, std::string_view c,
+                        std::string_view tail);
+
+// FNV-1a, 64 bits.
+std::uint64_t fnv1a(std::string_view bytes, std::uint64_t hash = 14695981039346656037ull);
+
+struct ListingReport {
+    bool ok;
+    std::string message;           // one line for the user
+    long steps;                    // steps found and checked
+    std::uint64_t exact_checksum;  // of phases 3 and 4, when both were read
+};
+
+// Checks a whole redirected listing (banner, 400,000 steps, result line).
+ListingReport check_listing(std::string_view data);
