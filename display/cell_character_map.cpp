@@ -92,11 +92,11 @@ unsigned line_arms(std::uint64_t cell) {
         return arms;
     }
     if (across.present) {
-        unsigned arms = (across.low == 0 ? arm_left : 0) | (across.high == 7 ? arm_right : 0);
+        unsigned arms = (across.low == 0 ? +arm_left : 0u) | (across.high == 7 ? +arm_right : 0u);
         return arms == 0 ? arm_left | arm_right : arms;
     }
     if (down.present) {
-        unsigned arms = (down.low == 0 ? arm_up : 0) | (down.high == 7 ? arm_down : 0);
+        unsigned arms = (down.low == 0 ? +arm_up : 0u) | (down.high == 7 ? +arm_down : 0u);
         return arms == 0 ? arm_up | arm_down : arms;
     }
     return 0;
@@ -174,7 +174,7 @@ void build_cell_glyph_index(CellGlyphIndex& index, const std::uint64_t* glyphs, 
     }
 }
 
-char32_t cell_character(const CellGlyphIndex& index, std::uint64_t cell, CellCharset charset) {
+char32_t map_cell_character(const CellGlyphIndex& index, std::uint64_t cell, CellCharset charset) {
     if (cell == 0) return U' ';
     for (unsigned s = slot_of(cell); index.codes[s] != 0; s = (s + 1) % index_slots)
         if (index.patterns[s] == cell) return index.codes[s];

@@ -36,4 +36,4 @@ void build_cell_glyph_index(CellGlyphIndex& index, const std::uint64_t* glyphs, 
                             int count);
 
 // The character (a Unicode code point; ASCII for CellCharset::ascii) that shows the cell.
-char32_t cell_character(const CellGlyphIndex& index, std::uint64_t cell, CellCharset charset);
+char32_t map_cell_character(const CellGlyphIndex& index, std::uint64_t cell, CellCharset charset);

@@ -86,7 +86,7 @@ void build_terminal_frame(const std::uint64_t (&cells)[frame_rows][frame_columns
             }
             put_move(out, r + 1, c + 1);
             for (int k = c; k <= last_changed; ++k) {
-                put_character(out, cell_character(*target.glyphs, now[k], target.charset));
+                put_character(out, map_cell_character(*target.glyphs, now[k], target.charset));
                 seen[k] = now[k];
             }
             c = last_changed + 1;

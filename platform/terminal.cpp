@@ -30,6 +30,7 @@ TerminalRecord terminal = {false, -1, false, {}, false, false, 1};
 volatile std::sig_atomic_t screen_taken = 0;
 volatile std::sig_atomic_t settings_changed = 0;
 volatile std::sig_atomic_t resized = 0;
+std::uint64_t bytes_written = 0;
 
 // Cancels any escape sequence a frame left half sent, ends a synchronized
 // update, resets the colours, leaves the alternate screen, then blanks the
@@ -56,6 +57,7 @@ bool write_until(int fd, const char* bytes, std::size_t length, int timeout_ms) 
     while (length > 0) {
         ssize_t n = write(fd, bytes, length);
         if (n > 0) {
+            bytes_written += static_cast<std::uint64_t>(n);
             bytes += n;
             length -= static_cast<std::size_t>(n);
             continue;
@@ -253,7 +255,10 @@ long terminal_write_some(const char* bytes, std::size_t length) {
     if (terminal.fd < 0) return -1;
     for (;;) {
         ssize_t n = write(terminal.fd, bytes, length);
-        if (n >= 0) return n;
+        if (n >= 0) {
+            bytes_written += static_cast<std::uint64_t>(n);
+            return n;
+        }
         if (errno == EINTR) continue;
         return errno == EAGAIN || errno == EWOULDBLOCK ? 0 : -1;
     }
@@ -262,6 +267,10 @@ long terminal_write_some(const char* bytes, std::size_t length) {
 bool terminal_write_all(const char* bytes, std::size_t length, int timeout_ms) {
     if (terminal.fd < 0) return false;
     return write_until(terminal.fd, bytes, length, timeout_ms);
+}
+
+std::uint64_t terminal_bytes_written() {
+    return bytes_written;
 }
 
 void terminal_drain() {

@@ -88,6 +88,9 @@ long terminal_write_some(const char* bytes, std::size_t length);
 // the terminal took less than all in that time.
 bool terminal_write_all(const char* bytes, std::size_t length, int timeout_ms);
 
+// Count of bytes the terminal has taken from this process so far.
+std::uint64_t terminal_bytes_written();
+
 // Waits until the terminal has taken everything written so far.
 void terminal_drain();
 
