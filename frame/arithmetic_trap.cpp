@@ -54,6 +54,8 @@ void on_arithmetic_trap(int signal_number, siginfo_t* info, void* context) {
     machine->gregs[REG_RSI] = static_cast<greg_t>(failing);
     machine->gregs[REG_RIP] = reinterpret_cast<greg_t>(&report_error_at);
 #else
+    // Without the x86-64 register layout: the address the kernel reports, and
+    // the report runs inside the handler.
     (void)context;
     report_error_at(signal_code_error(info->si_code),
                     reinterpret_cast<std::uintptr_t>(info->si_addr));
