@@ -5,6 +5,8 @@
 #include <bit>
 #include <cstring>
 
+static_assert(std::endian::native == std::endian::little, "digit words are laid out little-endian");
+
 #include "common/types.h"
 
 namespace {
@@ -87,10 +89,25 @@ constexpr extended from_bits(ExtendedBits bits) {
     return std::bit_cast<extended>(ExtendedImage{bits.significand, bits.biased_exponent, {}});
 }
 
-// The bits of a finite extended value.
+// The bits of a finite extended value. The one store is written out so that
+// the value itself never needs an address (which would keep it in memory
+// through every product), and the fields are read as the processor stores them.
 inline ExtendedBits to_bits(extended value) {
-    const auto image = std::bit_cast<ExtendedImage>(value);
+    struct {
+        std::uint64_t significand;
+        std::uint16_t biased_exponent;
+    } image;
+    asm("fstpt %0" : "=m"(image) : "t"(value) : "st");
     return {image.significand, image.biased_exponent};
+}
+
+// |value| as an extended from the double's magnitude bits: a normal double
+// widens exactly on loading; a denormal one is built from its normalised bits.
+inline extended widen_magnitude(std::uint64_t magnitude, ExtendedBits normalised) {
+    if (magnitude >> 52) [[likely]] {
+        return static_cast<extended>(std::bit_cast<double>(magnitude));
+    }
+    return from_bits(normalised);
 }
 
 struct ExtendedTables {
@@ -153,18 +170,20 @@ inline extended scale_to_fraction(extended a, int m, int& n) {
 // exception flags) is saved, the products run with every exception masked, and
 // the environment is loaded back, so no flag the products raise survives to
 // trap under the caller's masks. The x87 stack holds nothing across the switch.
-[[gnu::noinline, gnu::cold]] extended scale_with_own_settings(extended a, int m, int& n) {
+[[gnu::noinline, gnu::cold]] ExtendedBits scale_with_own_settings(std::uint64_t magnitude,
+                                                                  ExtendedBits normalised, int m,
+                                                                  int& n) {
     struct {
         std::uint16_t control;
         std::uint16_t rest[13];
     } env;
     asm volatile("fnstenv %0"
-                 : "=m"(env), "+m"(a)::"st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)",
-                   "st(7)");
+                 : "=m"(env)::"st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
     const std::uint16_t own = static_cast<std::uint16_t>((env.control & ~cw_precision_rounding) |
                                                          cw_extended_nearest | cw_all_masks);
-    asm volatile("fldcw %1" : "+m"(a) : "m"(own));
-    extended y = scale_to_fraction(a, m, n);
+    // The operands pass through the switch so that no product is moved before it.
+    asm volatile("fldcw %2" : "+r"(magnitude), "+r"(normalised.significand) : "m"(own));
+    ExtendedBits y = to_bits(scale_to_fraction(widen_magnitude(magnitude, normalised), m, n));
     asm volatile("fldenv %1"
                  : "+m"(y)
                  : "m"(env)
@@ -172,16 +191,19 @@ inline extended scale_to_fraction(extended a, int m, int& n) {
     return y;
 }
 
-// The scaling at 64-bit precision, round to nearest. The program runs with
-// exactly these settings, so the usual call reads the control word and
-// changes nothing; loading a control word costs more than the products.
-inline extended scale_at_extended_precision(extended a, int m, int& n) {
+// The bits of the scaled value, the products at 64-bit precision, round to
+// nearest. The program runs with exactly these settings, so the usual call
+// reads the control word and changes nothing: loading a control word costs
+// more than the products. The value stays on the x87 stack from the widening
+// to the one store of the result.
+inline ExtendedBits scale_at_extended_precision(std::uint64_t magnitude, ExtendedBits normalised,
+                                                int m, int& n) {
     const std::uint16_t cw = read_control_word();
     if ((cw & (cw_precision_rounding | cw_precision_mask)) ==
         (cw_extended_nearest | cw_precision_mask)) [[likely]] {
-        return scale_to_fraction(a, m, n);
+        return to_bits(scale_to_fraction(widen_magnitude(magnitude, normalised), m, n));
     }
-    return scale_with_own_settings(a, m, n);
+    return scale_with_own_settings(magnitude, normalised, m, n);
 }
 
 #endif
@@ -244,34 +266,83 @@ inline DecimalDigits digits_of_bits(std::uint64_t bits) {
         (19728 * biased + 77 * (biased >> 8) + 154 * top - (4931 * 65536 + 4852)) >> 16;
 
     int exponent = n;
-    const ExtendedBits y = to_bits(scale_at_extended_precision(
-        from_bits({significand, static_cast<std::uint16_t>(biased)}), -n, exponent));
+    const ExtendedBits y = scale_at_extended_precision(
+        magnitude, {significand, static_cast<std::uint16_t>(biased)}, -n, exponent);
 
-    // F·2^72 = y·2^72 + 922·2^8, exact since 2^-4 <= y < 1.
-    const int shift = y.biased_exponent - 16383 + 9;
-    u128 f = (static_cast<u128>(y.significand) << shift) + (922u << 8);
-    constexpr u128 fraction_mask = (static_cast<u128>(1) << 72) - 1;
-    for (int i = 0; i < 16; ++i) {
-        f *= 10;
-        d.digits[i] = static_cast<char>('0' + static_cast<int>(f >> 72));
-        f &= fraction_mask;
+    // F·2^72 = y·2^72 + 922·2^8, exact since 2^-4 <= y < 1, held as 8 high
+    // bits (with room above them for a digit) and a 64-bit low word.
+    const int shift = y.biased_exponent - 16383 + 9;  // 5 to 8
+    std::uint64_t high_bits = y.significand >> (64 - shift);
+    std::uint64_t low_bits = y.significand << shift;
+    high_bits += __builtin_add_overflow(low_bits, 922u << 8, &low_bits);
+
+    // Sixteen multiplications by ten, each digit the integer part. F·2^72 ends
+    // in at least five zero bits (shift >= 5, 922·2^8 ends in nine) and each
+    // multiplication adds one, so after three the fraction is one 64-bit word
+    // with the point above it, and each further step is one word product. The
+    // digits collect in two words (first digit in the lowest byte), stored once.
+    std::uint64_t low = 0, high = 0;
+    for (int i = 0; i < 3; ++i) {
+        const u128 p = static_cast<u128>(low_bits) * 10;
+        low_bits = static_cast<std::uint64_t>(p);
+        high_bits = high_bits * 10 + static_cast<std::uint64_t>(p >> 64);
+        low |= (high_bits >> 8) << (8 * i);
+        high_bits &= 0xFF;
     }
-    int k = 16;
-    while (d.digits[k - 1] == '0') --k;
+    std::uint64_t g = (high_bits << 56) | (low_bits >> 8);
+#pragma GCC unroll 16
+    for (int i = 3; i < 16; ++i) {
+        const u128 p = static_cast<u128>(g) * 10;
+        const std::uint64_t digit = static_cast<std::uint64_t>(p >> 64);
+        if (i < 8) {
+            low |= digit << (8 * i);
+        } else {
+            high |= digit << (8 * (i - 8));
+        }
+        g = static_cast<std::uint64_t>(p);
+    }
+    // Digits 9 to 16 are the high word's bytes from the lowest up; the first
+    // digit is never zero, so the count of zero bytes at the top ends somewhere.
+    const int k = high != 0 ? 16 - std::countl_zero(high) / 8 : 8 - std::countl_zero(low) / 8;
+    constexpr std::uint64_t ascii_zeros = 0x3030303030303030u;
+    low += ascii_zeros;
+    high += ascii_zeros;
+    std::memcpy(d.digits, &low, 8);
+    std::memcpy(d.digits + 8, &high, 8);
     d.count = static_cast<std::uint8_t>(k);
     d.exponent = static_cast<std::int16_t>(exponent);
     return d;
 }
 
-// Rounds in place; digits holds count digits, the last one worth 10^q.
+// The length of digits[0..k) without its trailing '0' characters, at least
+// one; digits has 16 readable bytes whatever k is.
+inline int length_without_trailing_zeros(const char* digits, int k) {
+    constexpr std::uint64_t zeros = 0x3030303030303030u;
+    constexpr std::uint64_t all = ~std::uint64_t{0};
+    std::uint64_t low, high;
+    std::memcpy(&low, digits, 8);
+    std::memcpy(&high, digits + 8, 8);
+    // Non-zero bytes mark digits other than '0'; bytes from k on are cleared.
+    low = (low ^ zeros) & (k >= 8 ? all : (std::uint64_t{1} << (8 * k)) - 1);
+    high = (high ^ zeros) & (k <= 8 ? 0 : k >= 16 ? all : (std::uint64_t{1} << (8 * (k - 8))) - 1);
+    if (high != 0) return 16 - std::countl_zero(high) / 8;
+    if (low != 0) return 8 - std::countl_zero(low) / 8;
+    return 1;
+}
+
+// Rounds in place; digits has 16 readable bytes and holds count digits, the
+// last one worth 10^q.
 inline void round_in_place(char* digits, int& count, int& q, int significance) {
     int k = count;
     if (k > significance) {
-        const bool up = digits[significance] >= '5';
         q += k - significance;
         k = significance;
-        if (up) {
-            while (k > 0 && digits[k - 1] == '9') {
+        // One is added to the last kept digit when the first dropped one is 5
+        // or more (without a branch: that is a coin toss on the listing's
+        // values); only a digit that reaches ten needs the carry walk.
+        digits[k - 1] = static_cast<char>(digits[k - 1] + (digits[significance] >= '5'));
+        if (digits[k - 1] > '9') [[unlikely]] {
+            while (k > 0 && digits[k - 1] > '8') {
                 --k;
                 ++q;
             }
@@ -283,55 +354,58 @@ inline void round_in_place(char* digits, int& count, int& q, int significance) {
             }
         }
     }
-    while (k > 1 && digits[k - 1] == '0') {
-        --k;
-        ++q;
-    }
-    count = k;
+    const int kept = length_without_trailing_zeros(digits, k);
+    q += k - kept;
+    count = kept;
 }
 
-// Lays out sign, digits and q; returns the length written into out.
+// Lays out sign, digits and q into out (24 bytes); returns the text's length.
+// The pieces are moved in fixed 16-byte blocks through a scratch line, which
+// costs less than copies sized to the digit count; bytes past the length are
+// of no account.
 inline int lay_out(char* out, char sign, const char* digits, int k, int q, int significance,
                    char letter) {
-    char* p = out;
-    *p++ = sign;
+    char line[64] = {};
+    char padded[32];  // the digits followed by '0's
+    std::memcpy(padded, digits, 16);
+    std::memset(padded + 16, '0', 16);
+    line[0] = sign;
     const int before_point = q + k;
+    int length;
     if (q < -significance || before_point > significance) {
-        *p++ = digits[0];
-        if (k > 1) {
-            *p++ = '.';
-            std::memcpy(p, digits + 1, k - 1);
-            p += k - 1;
-        }
+        line[1] = padded[0];
+        line[2] = '.';
+        std::memcpy(line + 3, padded + 1, 16);
+        int at = k > 1 ? k + 2 : 2;
         int e = before_point - 1;
-        *p++ = letter;
-        *p++ = e < 0 ? '-' : '+';
+        line[at] = letter;
+        line[at + 1] = e < 0 ? '-' : '+';
+        at += 2;
         if (e < 0) e = -e;
         if (e >= 100) {
-            *p++ = static_cast<char>('0' + e / 100);
+            line[at++] = static_cast<char>('0' + e / 100);
             e %= 100;
         }
-        *p++ = static_cast<char>('0' + e / 10);
-        *p++ = static_cast<char>('0' + e % 10);
+        line[at] = static_cast<char>('0' + e / 10);
+        line[at + 1] = static_cast<char>('0' + e % 10);
+        length = at + 2;
     } else if (before_point <= 0) {
-        *p++ = '.';
-        std::memset(p, '0', -before_point);
-        p += -before_point;
-        std::memcpy(p, digits, k);
-        p += k;
+        line[1] = '.';
+        std::memset(line + 2, '0', 16);
+        std::memcpy(line + 2 - before_point, padded, 16);
+        length = 2 - before_point + k;
     } else if (before_point < k) {
-        std::memcpy(p, digits, before_point);
-        p += before_point;
-        *p++ = '.';
-        std::memcpy(p, digits + before_point, k - before_point);
-        p += k - before_point;
+        std::memcpy(line + 1, padded, 16);
+        std::memcpy(line + 2 + before_point, padded + before_point, 16);
+        line[1 + before_point] = '.';
+        length = 2 + k;
     } else {
-        std::memcpy(p, digits, k);
-        p += k;
-        std::memset(p, '0', before_point - k);
-        p += before_point - k;
+        std::memcpy(line + 1, padded, 16);
+        std::memset(line + 1 + k, '0', 16);
+        length = 1 + before_point;
     }
-    return static_cast<int>(p - out);
+    std::memcpy(out, line, 24);
+    return length;
 }
 
 inline NumberText format_bits(std::uint64_t bits, int significance, char letter) {
