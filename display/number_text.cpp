@@ -11,8 +11,6 @@ static_assert(std::endian::native == std::endian::little, "digit words are laid 
 
 namespace {
 
-using u128 = unsigned __int128;
-
 constexpr int double_significance = 15;
 constexpr int single_significance = 7;
 
@@ -269,37 +267,51 @@ inline DecimalDigits digits_of_bits(std::uint64_t bits) {
     const ExtendedBits y = scale_at_extended_precision(
         magnitude, {significand, static_cast<std::uint16_t>(biased)}, -n, exponent);
 
-    // F·2^72 = y·2^72 + 922·2^8, exact since 2^-4 <= y < 1, held as 8 high
-    // bits (with room above them for a digit) and a 64-bit low word.
-    const int shift = y.biased_exponent - 16383 + 9;  // 5 to 8
-    std::uint64_t high_bits = y.significand >> (64 - shift);
-    std::uint64_t low_bits = y.significand << shift;
-    high_bits += __builtin_add_overflow(low_bits, 922u << 8, &low_bits);
+    // F = y + 922·2^-64 as a whole number over 2^67: y·2^67 is whole because
+    // y >= 2^-4 carries a 64-bit significand, and 922·2^-64 is 922·2^3 / 2^67.
+    // (Every 72-bit fraction F·2^72 ends in at least five zero bits.)
+    const int shift = y.biased_exponent - 16383 + 4;  // 0 to 3
+    std::uint64_t above = (y.significand >> 1) >> (63 - shift);
+    std::uint64_t g = y.significand << shift;
+    above += __builtin_add_overflow(g, 922u * 8, &g);
 
-    // Sixteen multiplications by ten, each digit the integer part. F·2^72 ends
-    // in at least five zero bits (shift >= 5, 922·2^8 ends in nine) and each
-    // multiplication adds one, so after three the fraction is one 64-bit word
-    // with the point above it, and each further step is one word product. The
+    // Sixteen multiplications by ten, each digit the integer part. Ten times a
+    // fraction of w bits is five times it read with w - 1 fraction bits, so each
+    // step multiplies by five (a shift and an add) and lets the point move one
+    // bit down: after step i the fraction has 66 - i bits and the digit is what
+    // stands above them. The first six steps carry the bits above the low word
+    // in `above`; from the seventh on, five times the fraction fits one word. The
     // digits collect in two words (first digit in the lowest byte), stored once.
     std::uint64_t low = 0, high = 0;
-    for (int i = 0; i < 3; ++i) {
-        const u128 p = static_cast<u128>(low_bits) * 10;
-        low_bits = static_cast<std::uint64_t>(p);
-        high_bits = high_bits * 10 + static_cast<std::uint64_t>(p >> 64);
-        low |= (high_bits >> 8) << (8 * i);
-        high_bits &= 0xFF;
+#pragma GCC unroll 6
+    for (int i = 0; i < 6; ++i) {
+        const int w = 66 - i;
+        const std::uint64_t spill = g >> 62;
+        const std::uint64_t carry = __builtin_add_overflow(g, g << 2, &g);
+        above = above * 5 + spill + carry;
+        std::uint64_t digit;
+        if (w >= 64) {
+            digit = above >> (w - 64);
+            above &= (std::uint64_t{1} << (w - 64)) - 1;
+        } else {
+            digit = (above << (64 - w)) | (g >> w);
+            above = 0;
+            g &= (std::uint64_t{1} << w) - 1;
+        }
+        low |= digit << (8 * i);
     }
-    std::uint64_t g = (high_bits << 56) | (low_bits >> 8);
-#pragma GCC unroll 16
-    for (int i = 3; i < 16; ++i) {
-        const u128 p = static_cast<u128>(g) * 10;
-        const std::uint64_t digit = static_cast<std::uint64_t>(p >> 64);
+
+#pragma GCC unroll 10
+    for (int i = 6; i < 16; ++i) {
+        const int w = 66 - i;
+        g += g << 2;
+        const std::uint64_t digit = g >> w;
+        g &= (std::uint64_t{1} << w) - 1;
         if (i < 8) {
             low |= digit << (8 * i);
         } else {
             high |= digit << (8 * (i - 8));
         }
-        g = static_cast<std::uint64_t>(p);
     }
     // Digits 9 to 16 are the high word's bytes from the lowest up; the first
     // digit is never zero, so the count of zero bytes at the top ends somewhere.
@@ -361,23 +373,26 @@ inline void round_in_place(char* digits, int& count, int& q, int significance) {
 
 // Lays out sign, digits and q into out (24 bytes); returns the text's length.
 // The pieces are moved in fixed 16-byte blocks through a scratch line, which
-// costs less than copies sized to the digit count; bytes past the length are
-// of no account.
+// costs less than copies sized to the digit count, and the three fixed forms
+// share one path: the text is a window on the digits with sixteen '0's on
+// either side, the integer part first (none when p <= 0), then the point and
+// the fraction when p < k. Bytes past the length are of no account.
 inline int lay_out(char* out, char sign, const char* digits, int k, int q, int significance,
                    char letter) {
     char line[64] = {};
-    char padded[32];  // the digits followed by '0's
-    std::memcpy(padded, digits, 16);
-    std::memset(padded + 16, '0', 16);
+    char padded[48];  // sixteen '0's, the k digits, '0's
+    std::memset(padded, '0', 16);
+    std::memcpy(padded + 16, digits, 16);
+    std::memset(padded + 16 + k, '0', 16);
     line[0] = sign;
-    const int before_point = q + k;
+    const int p = q + k;  // digits before the point
     int length;
-    if (q < -significance || before_point > significance) {
-        line[1] = padded[0];
+    if (q < -significance || p > significance) [[unlikely]] {
+        line[1] = padded[16];
         line[2] = '.';
-        std::memcpy(line + 3, padded + 1, 16);
+        std::memcpy(line + 3, padded + 17, 16);
         int at = k > 1 ? k + 2 : 2;
-        int e = before_point - 1;
+        int e = p - 1;
         line[at] = letter;
         line[at + 1] = e < 0 ? '-' : '+';
         at += 2;
@@ -389,20 +404,12 @@ inline int lay_out(char* out, char sign, const char* digits, int k, int q, int s
         line[at] = static_cast<char>('0' + e / 10);
         line[at + 1] = static_cast<char>('0' + e % 10);
         length = at + 2;
-    } else if (before_point <= 0) {
-        line[1] = '.';
-        std::memset(line + 2, '0', 16);
-        std::memcpy(line + 2 - before_point, padded, 16);
-        length = 2 - before_point + k;
-    } else if (before_point < k) {
-        std::memcpy(line + 1, padded, 16);
-        std::memcpy(line + 2 + before_point, padded + before_point, 16);
-        line[1 + before_point] = '.';
-        length = 2 + k;
     } else {
-        std::memcpy(line + 1, padded, 16);
-        std::memset(line + 1 + k, '0', 16);
-        length = 1 + before_point;
+        const int whole = p > 0 ? p : 0;
+        std::memcpy(line + 1, padded + 16, 16);
+        line[1 + whole] = '.';
+        std::memcpy(line + 2 + whole, padded + 16 + p, 16);
+        length = p < k ? 2 + whole + (k - p) : 1 + whole;
     }
     std::memcpy(out, line, 24);
     return length;

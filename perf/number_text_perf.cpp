@@ -12,13 +12,16 @@
 
 namespace {
 
+// A power of two, so that stepping through the values costs a mask, not a division.
+constexpr std::size_t value_count = 8192;
+
 // Listing-like values: sums, products, sines, cosines and logarithms of a
 // loop value up to a few thousand plus a 24-bit random fraction.
 const std::vector<double>& listing_values() {
     static const std::vector<double> values = [] {
         std::vector<double> v;
         std::mt19937 rng(7);
-        for (int i = 1; v.size() < 6 * 1024; ++i) {
+        for (int i = 1; v.size() < value_count; ++i) {
             const double x = static_cast<double>(i % 4000 + 1);
             const double r = static_cast<double>(rng() >> 8) * 0x1p-24;
             v.push_back((x + x) + r * 100.0);
@@ -28,6 +31,7 @@ const std::vector<double>& listing_values() {
             v.push_back(std::sin(x) + r);
             v.push_back(std::log(x + 1.0) + r);
         }
+        v.resize(value_count);
         return v;
     }();
     return values;
@@ -39,7 +43,7 @@ void BM_FormatDouble(benchmark::State& state) {
     for (auto _ : state) {
         NumberText t = format_double(values[i]);
         benchmark::DoNotOptimize(t);
-        i = (i + 1) % values.size();
+        i = (i + 1) & (value_count - 1);
     }
     state.SetItemsProcessed(state.iterations());
 }
@@ -54,7 +58,7 @@ void BM_ToCharsGeneral15(benchmark::State& state) {
                                std::chars_format::general, 15);
         benchmark::DoNotOptimize(buffer);
         benchmark::DoNotOptimize(r.ptr);
-        i = (i + 1) % values.size();
+        i = (i + 1) & (value_count - 1);
     }
     state.SetItemsProcessed(state.iterations());
 }
