@@ -1,5 +1,23 @@
-// Headless console: no keyboard to wait on, nothing to give back.
+// Console on a terminal: break keys, key wait and the end of the run.
+//
+// Method: the console is the controlling terminal (platform/terminal.h).
+// Break checking is the terminal's signal generation, switched off for the
+// run so Ctrl-C, Ctrl-\ and Ctrl-Z arrive as plain keys. The key wait reads
+// nothing: a key-down is a new byte arriving in the terminal's input queue,
+// seen by asking the terminal to report input only at one byte more than is
+// queued when the wait begins, and then polling; so the wait sleeps in the
+// kernel, and the key that ends it, like every key typed before, stays
+// queued for the shell. Keys the terminal never sends (a modifier alone, a
+// key coming up) cannot end the wait.
+//
+// Special cases: with no terminal there is no keyboard, so a wait without a
+// limit returns at once and one with a limit sleeps it out. More than 255
+// bytes already queued exceeds what the terminal can be asked to count; the
+// wait then looks at the queue every 20 ms instead.
 #include "display/console.h"
+
+#include <poll.h>
+#include <time.h>
 
 #include <cstdlib>
 
@@ -7,15 +25,67 @@
 #include "display/presenter.h"
 #include "display/screen_surface.h"
 #include "display/text_cursor.h"
+#include "platform/terminal.h"
 
-void start_console() {}
+namespace {
 
-void restore_startup_display() { presenter_leave(); }
+constexpr int countable_queue = 255;
+constexpr int queue_look_ms = 20;
 
-void wait_key(std::int32_t) { presenter_present(); }
+long now_ms() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
+}
+
+// Milliseconds left before the deadline (-1: none), for poll.
+int time_left(long deadline) {
+    if (deadline < 0) return -1;
+    long left = deadline - now_ms();
+    return left <= 0 ? 0 : static_cast<int>(left);
+}
+
+}  // namespace
+
+void start_console() {
+    if (!terminal_open()) return;
+    terminal_signal_keys_off();
+    terminal_install_restore_handlers();
+}
+
+void restore_startup_display() {
+    presenter_leave();
+}
+
+void wait_key(std::int32_t seconds) {
+    presenter_present();
+    const long deadline = seconds > 0 ? now_ms() + 1000L * seconds : -1;
+    if (!terminal_present()) {
+        while (deadline >= 0 && time_left(deadline) > 0) poll(nullptr, 0, time_left(deadline));
+        return;
+    }
+    int baseline = terminal_queued_input();
+    for (;;) {
+        terminal_watch_keys(baseline + 1);
+        int queued = terminal_queued_input();
+        if (queued > baseline) break;
+        baseline = queued;  // fewer when something else has read the terminal
+        if (terminal_resize_pending()) presenter_present();
+        int timeout = time_left(deadline);
+        if (deadline >= 0 && timeout == 0) break;
+        if (baseline >= countable_queue) {
+            poll(nullptr, 0, timeout < 0 || timeout > queue_look_ms ? queue_look_ms : timeout);
+            continue;
+        }
+        pollfd p = {terminal_fd(), POLLIN, 0};
+        if (poll(&p, 1, timeout) > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL))) break;
+    }
+    terminal_stop_watching_keys();
+}
 
 void end_program(std::uint8_t status) {
     if (screen_surface.display_touched) restore_startup_display();
+    terminal_restore_settings();
     flush_redirected_output();
     std::_Exit(status);
 }

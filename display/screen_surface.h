@@ -8,10 +8,16 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+constexpr int surface_width = 640;
+constexpr int surface_height = 200;
+constexpr int text_rows = 25;
+constexpr int text_columns = 80;
 
 struct ScreenSurface {
     std::uint64_t cells[25][80];
-    bool graphics_mode;  // false: still the start-up display
+    bool graphics_mode;                       // false: still the start-up display
     std::int16_t x_min, x_max, y_min, y_max;  // graphics viewport
     int drawing_colour;
     std::int16_t line_style;
@@ -28,3 +34,15 @@ void draw_glyph(int row, int column, char character);
 
 // Moves text rows top+1 .. bottom up one row and blanks row bottom.
 void scroll_text_window(int top, int bottom);
+
+// Puts the surface in the state that entering mode 2 gives (all pixels 0, the
+// whole surface as viewport, style -1, colour 1, text state reset) without
+// asking the presenter; set_graphics_mode uses it, and tests start from it.
+void surface_enter();
+
+// The character whose glyph the cell at (row, column) holds exactly, or 0.
+char cell_character(int row, int column);
+
+// The 80 characters of a text row read back by cell_character (0 where a
+// cell holds no glyph).
+std::string text_row(int row);

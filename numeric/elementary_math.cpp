@@ -15,11 +15,10 @@ namespace {
 constexpr std::uint16_t trig_exponent_limit = 0x401D;
 // 2^14 = 16384 has biased exponent 0x400D.
 constexpr std::uint16_t scale_exponent_limit = 0x400D;
-constexpr ExtendedFields one_fields = {false, extended_bias, extended_integer_bit};
 
-// The value with the same fields but the sign bit cleared.
-extended magnitude(ExtendedFields f) {
-    return extended_from_fields(magnitude_of(f));
+// True when |a| < 1: 1 is the smallest value with the bias as its exponent.
+constexpr bool magnitude_below_one(ExtendedFields a) {
+    return a.biased_exponent < extended_bias;
 }
 
 }  // namespace
@@ -76,12 +75,11 @@ extended tangent(extended a) {
 extended arctangent(extended a) {
     const ExtendedFields f = fields_of(a);
     if (!arctangent_argument_accepted(f)) raise_error(error_illegal_function_call);
-    const extended m = magnitude(f);
+    const extended m = std::fabs(a);
     // Below 1 the ratio |a| / 1 is taken directly; from 1 on, the complement
     // of atan(1 / |a|), the ratio 1 / |a| handed to the unit unrounded.
-    const extended result = compare_fields(magnitude_of(f), one_fields) == Ordering::less
-                                ? kernel::arctangent_of_ratio(m, 1.0L)
-                                : half_pi - kernel::arctangent_of_ratio(1.0L, m);
+    const extended result = magnitude_below_one(f) ? kernel::arctangent_of_ratio(m, 1.0L)
+                                                   : half_pi - kernel::arctangent_of_ratio(1.0L, m);
     return f.negative ? -result : result;
 }
 
@@ -119,7 +117,7 @@ extended power(extended base, extended exponent) {
         case PowerRoute::magnitude:
             break;
     }
-    const extended log2_base = kernel::log2(magnitude(b));
+    const extended log2_base = kernel::log2(std::fabs(base));
     // An infinite exponent on a base of exactly 1 is infinity times zero, the
     // invalid operation that the run traps as error 6; raised here directly
     // so that the outcome does not hang on the trap settings.

@@ -15,7 +15,10 @@
 //   natural_log            positive normal a; ln 2 × log2 a
 //   exponential            t = a × log2 e rounded to extended, then 2^t
 //   power                  the cases of `plan_power`, in their order
-//   compare_values         exact, unordered when either side is a NaN
+//   compare_values         exact, unordered when either side is a NaN; on
+//                          the unit its quiet comparison (a plain < would
+//                          raise the invalid-operation trap on a NaN),
+//                          elsewhere compare_fields, which gives the same order
 //
 // Special cases of 2^t (exponential and power alike): t zero or subnormal
 // gives exactly 1; |t| >= 16384 (biased exponent >= 0x400D, infinities and

@@ -5,18 +5,7 @@
 
 #if defined(__x86_64__) || defined(__i386__)
 
-// The host keeps an extended value in the x87 layout: the significand in the
-// first eight bytes, then the sign and the biased exponent in two more, all
-// little-endian. Padding bytes beyond the tenth are left zero.
-ExtendedFields fields_of(extended value) {
-    unsigned char bytes[sizeof(extended)];
-    std::memcpy(bytes, &value, sizeof bytes);
-    std::uint64_t significand;
-    std::memcpy(&significand, bytes, 8);
-    const std::uint16_t top = static_cast<std::uint16_t>(bytes[8] | (bytes[9] << 8));
-    return {(top & 0x8000) != 0, static_cast<std::uint16_t>(top & 0x7FFF), significand};
-}
-
+// Padding bytes beyond the tenth are left zero.
 extended extended_from_fields(ExtendedFields fields) {
     unsigned char bytes[sizeof(extended)] = {};
     std::memcpy(bytes, &fields.significand, 8);

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "common/types.h"
 
@@ -30,8 +31,24 @@ inline constexpr std::uint16_t extended_bias = 0x3FFF;
 inline constexpr std::uint16_t extended_exponent_all_ones = 0x7FFF;
 inline constexpr std::uint64_t extended_integer_bit = 0x8000000000000000u;
 
-// The fields of a host extended value, bit for bit.
-ExtendedFields fields_of(extended value);
+#if defined(__x86_64__) || defined(__i386__)
+// The fields of a host extended value, bit for bit. The host keeps it in the
+// x87 layout: the significand in the first eight bytes, then the sign and
+// the biased exponent in two more, little-endian. Inline and by reference,
+// so that a check reads the words where the value lies.
+inline ExtendedFields fields_of(const extended& value) {
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&value);
+    // Hides where the bytes come from: otherwise the optimiser copies the
+    // whole value into general registers and back to memory, and the x87
+    // load that follows then waits on a failed store forwarding.
+    asm("" : "+r"(bytes));
+    std::uint64_t significand;
+    std::uint16_t top;
+    std::memcpy(&significand, bytes, 8);
+    std::memcpy(&top, bytes + 8, 2);
+    return {(top & 0x8000) != 0, static_cast<std::uint16_t>(top & 0x7FFF), significand};
+}
+#endif
 // The host extended value with exactly these fields.
 extended extended_from_fields(ExtendedFields fields);
 

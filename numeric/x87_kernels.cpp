@@ -4,19 +4,19 @@
 
 namespace x87 {
 
-extended sine(extended a) {
+extended sine(const extended& a) {
     extended result;
     asm volatile("fsin" : "=t"(result) : "0"(a));
     return result;
 }
 
-extended cosine(extended a) {
+extended cosine(const extended& a) {
     extended result;
     asm volatile("fcos" : "=t"(result) : "0"(a));
     return result;
 }
 
-extended tangent(extended a) {
+extended tangent(const extended& a) {
     // fptan replaces a by tan a and pushes 1.0 above it.
     extended numerator;
     extended denominator;
@@ -24,14 +24,14 @@ extended tangent(extended a) {
     return numerator / denominator;
 }
 
-extended arctangent_of_ratio(extended y, extended x) {
+extended arctangent_of_ratio(const extended& y, const extended& x) {
     // fpatan takes x in st(0), y in st(1) and leaves atan(y / x) in place of y.
     extended result;
     asm volatile("fpatan" : "=t"(result) : "0"(x), "u"(y) : "st(1)");
     return result;
 }
 
-extended natural_log(extended a) {
+extended natural_log(const extended& a) {
     extended ln2;
     asm volatile("fldln2" : "=t"(ln2));
     // fyl2x takes a in st(0), the factor in st(1) and leaves factor × log2 a.
@@ -40,7 +40,7 @@ extended natural_log(extended a) {
     return result;
 }
 
-extended log2(extended a) {
+extended log2(const extended& a) {
     extended one;
     asm volatile("fld1" : "=t"(one));
     extended result;
@@ -48,7 +48,7 @@ extended log2(extended a) {
     return result;
 }
 
-extended two_to_the(extended t) {
+extended two_to_the(const extended& t) {
     // n = t rounded to the nearest integer; f = t - n is exact and lies in
     // [-1/2, 1/2], inside the range that f2xm1 accepts.
     extended n;

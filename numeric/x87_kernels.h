@@ -14,6 +14,8 @@
 //                  multiplies 1 + (2^f - 1) by 2^n
 // Every statement is `asm volatile`, so the compiler never merges two calls
 // on the same argument or moves one out of a loop: each call is evaluated.
+// Arguments come by reference, so the unit loads them straight from where
+// the caller keeps them, with no copy through general registers.
 //
 // Special cases: none here. The kernels trust their caller (ElementaryMath)
 // to have checked the argument: fsin, fcos and fptan leave arguments of
@@ -35,19 +37,19 @@
 namespace x87 {
 
 // sin a, for |a| < 2^63.
-extended sine(extended a);
+extended sine(const extended& a);
 // cos a, for |a| < 2^63.
-extended cosine(extended a);
+extended cosine(const extended& a);
 // tan a, as the quotient of the pair that the partial tangent leaves.
-extended tangent(extended a);
+extended tangent(const extended& a);
 // atan(y / x) in (-pi, pi], the ratio never rounded.
-extended arctangent_of_ratio(extended y, extended x);
+extended arctangent_of_ratio(const extended& y, const extended& x);
 // ln a, for a positive normal a.
-extended natural_log(extended a);
+extended natural_log(const extended& a);
 // log2 a, for a positive normal a or +infinity.
-extended log2(extended a);
+extended log2(const extended& a);
 // 2^t, for a finite normal t with |t| < 16384.
-extended two_to_the(extended t);
+extended two_to_the(const extended& t);
 
 }  // namespace x87
 

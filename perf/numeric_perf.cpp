@@ -1,9 +1,13 @@
 // Speed of the numeric services on the arguments the test phases give them:
 // one call per iteration, the argument stepping through the phase's range
-// of whole numbers the way the loop value x does.
+// of whole numbers the way the loop value x does. Beside each checked
+// operation runs its bare kernel, so the ratio of the two, measured in the
+// same run, is the cost of the argument check and the case order.
 #include <benchmark/benchmark.h>
 
 #include "common/services.h"
+#include "numeric/elementary_math.h"
+#include "numeric/x87_kernels.h"
 
 namespace {
 
@@ -64,6 +68,41 @@ void BM_exponential(benchmark::State& state) {
     run_over_range(state, exponential, 1, 708);
 }
 BENCHMARK(BM_exponential);
+
+#if defined(__x86_64__) || defined(__i386__)
+void BM_kernel_sine(benchmark::State& state) {
+    run_over_range(state, x87::sine, 1, 100000);
+}
+BENCHMARK(BM_kernel_sine);
+
+void BM_kernel_cosine(benchmark::State& state) {
+    run_over_range(state, x87::cosine, 1, 100000);
+}
+BENCHMARK(BM_kernel_cosine);
+
+void BM_kernel_tangent(benchmark::State& state) {
+    run_over_range(state, x87::tangent, 1, 100000);
+}
+BENCHMARK(BM_kernel_tangent);
+
+void BM_kernel_arctangent(benchmark::State& state) {
+    run_over_range(
+        state, [](extended x) { return x87::arctangent_of_ratio(1.0L, x); }, 1, 50000);
+}
+BENCHMARK(BM_kernel_arctangent);
+
+void BM_kernel_natural_log(benchmark::State& state) {
+    run_over_range(state, x87::natural_log, 1, 50001);
+}
+BENCHMARK(BM_kernel_natural_log);
+
+// The exponential's own arguments scaled by log2 e, without its check.
+void BM_kernel_two_to_the(benchmark::State& state) {
+    run_over_range(
+        state, [](extended x) { return x87::two_to_the(x * log2_e); }, 1, 708);
+}
+BENCHMARK(BM_kernel_two_to_the);
+#endif
 
 void BM_power_square(benchmark::State& state) {
     run_over_range(

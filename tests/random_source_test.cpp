@@ -72,22 +72,23 @@ TEST(RandomSource, FullPeriodFromTheStart) {
     auto seen = std::make_unique<std::bitset<period>>();
     std::uint32_t state = random_initial_state;
     std::uint32_t first_zero_call = 0;
-    bool all_exact = true;
+    std::uint32_t first_bad_call = 0;  // a repeat, a state of 2^24 or more, or an inexact value
     for (std::uint32_t call = 1; call <= period; ++call) {
         const single value = draw_random(state);
-        ASSERT_LT(state, period) << "call " << call;
-        ASSERT_FALSE(seen->test(state)) << "state " << state << " repeats at call " << call;
-        seen->set(state);
+        const bool exact = value < 1.0f && value * 16777216.0f == static_cast<single>(state) &&
+                           static_cast<single>(static_cast<double>(value)) == value &&
+                           static_cast<single>(static_cast<extended>(value)) == value;
+        if (state >= period || (*seen)[state] || !exact) {
+            first_bad_call = call;
+            break;
+        }
+        (*seen)[state] = true;
         if (state == 0 && first_zero_call == 0) first_zero_call = call;
-        all_exact = all_exact && value < 1.0f &&
-                    value * 16777216.0f == static_cast<single>(state) &&
-                    static_cast<single>(static_cast<double>(value)) == value &&
-                    static_cast<single>(static_cast<extended>(value)) == value;
     }
+    ASSERT_EQ(first_bad_call, 0u) << "state " << state;
     EXPECT_EQ(state, random_initial_state);
     EXPECT_TRUE(seen->all());
     EXPECT_EQ(first_zero_call, 6'488'064u);
-    EXPECT_TRUE(all_exact);
 }
 
 }  // namespace

@@ -1,0 +1,192 @@
+// ScreenSurface: the 640 x 200 two-colour surface, its boxes and its text cells.
+//
+// Method: the pixels live cell by cell (screen_surface.h), so text, the hot
+// path, is one 64-bit store per character and scrolling moves whole rows of
+// cells. Boxes are rare and are drawn pixel by pixel (edges) or as byte masks
+// per pixel row (fills); both clip to the graphics viewport, which never
+// leaves the surface.
+//
+// Special cases: a colour of -1 is the foreground; otherwise only the low
+// byte of a colour counts and any non-zero byte draws the foreground. Boxes
+// on the start-up display raise error 5, as does any mode other than 2, which
+// this display cannot show. Entering mode 2 a second time changes nothing.
+#include "display/screen_surface.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "common/services.h"
+#include "display/font.h"
+#include "display/presenter.h"
+#include "display/text_cursor.h"
+
+ScreenSurface screen_surface = {
+    {},     // cells
+    false,  // graphics_mode
+    0,      // x_min
+    639,    // x_max
+    0,      // y_min
+    199,    // y_max
+    1,      // drawing_colour
+    -1,     // line_style
+    false,  // display_touched
+};
+
+namespace {
+
+// Bit of pixel (x, y) within its cell word.
+inline std::uint64_t pixel_bit(int x, int y) {
+    return std::uint64_t{1} << (8 * (y & 7) + 7 - (x & 7));
+}
+
+// Writes one pixel, known to lie on the surface.
+inline void put_pixel(int x, int y, int colour) {
+    std::uint64_t& cell = screen_surface.cells[y >> 3][x >> 3];
+    if (colour)
+        cell |= pixel_bit(x, y);
+    else
+        cell &= ~pixel_bit(x, y);
+}
+
+// The drawing colour that a box colour argument stands for.
+int box_colour(int colour) {
+    if (colour == -1) return 1;
+    return (colour & 0xFF) != 0 ? 1 : 0;
+}
+
+// The part of the viewport that lies on the surface.
+struct Clip {
+    int x_lo, x_hi, y_lo, y_hi;
+    bool contains(int x, int y) const { return x >= x_lo && x <= x_hi && y >= y_lo && y <= y_hi; }
+};
+
+Clip viewport_clip() {
+    return {std::max<int>(screen_surface.x_min, 0),
+            std::min<int>(screen_surface.x_max, surface_width - 1),
+            std::max<int>(screen_surface.y_min, 0),
+            std::min<int>(screen_surface.y_max, surface_height - 1)};
+}
+
+// Draws a horizontal or vertical edge from (xa, ya) to (xb, yb), both ends
+// included. Bit 15 of the style governs the first pixel, bit 14 the next, and
+// so on cyclically; pixels outside the clip are skipped but keep their place
+// in the pattern, so the dashes do not shift when a box is clipped.
+void draw_edge(int xa, int ya, int xb, int yb, int colour, std::uint16_t style, const Clip& clip) {
+    int dx = xb > xa ? 1 : (xb < xa ? -1 : 0);
+    int dy = yb > ya ? 1 : (yb < ya ? -1 : 0);
+    int steps = std::max(std::abs(xb - xa), std::abs(yb - ya));
+    int x = xa, y = ya;
+    for (int i = 0; i <= steps; ++i, x += dx, y += dy) {
+        bool on = (style >> (15 - (i & 15))) & 1;
+        if (on && clip.contains(x, y)) put_pixel(x, y, colour);
+    }
+}
+
+// Every operation that draws needs the surface in place.
+void require_surface() {
+    if (!screen_surface.graphics_mode) raise_error(error_illegal_function_call);
+}
+
+}  // namespace
+
+bool surface_pixel(int x, int y) {
+    if (x < 0 || x >= surface_width || y < 0 || y >= surface_height) return false;
+    return (screen_surface.cells[y >> 3][x >> 3] & pixel_bit(x, y)) != 0;
+}
+
+void draw_glyph(int row, int column, char character) {
+    screen_surface.cells[row - 1][column - 1] = font_glyph(character);
+}
+
+void scroll_text_window(int top, int bottom) {
+    auto& cells = screen_surface.cells;
+    if (bottom > top) std::memmove(cells[top - 1], cells[top], sizeof(cells[0]) * (bottom - top));
+    std::memset(cells[bottom - 1], 0, sizeof(cells[0]));
+}
+
+char cell_character(int row, int column) {
+    return glyph_character(screen_surface.cells[row - 1][column - 1]);
+}
+
+std::string text_row(int row) {
+    std::string text(text_columns, '\0');
+    for (int column = 1; column <= text_columns; ++column)
+        text[column - 1] = cell_character(row, column);
+    return text;
+}
+
+void surface_enter() {
+    std::memset(screen_surface.cells, 0, sizeof(screen_surface.cells));
+    screen_surface.graphics_mode = true;
+    screen_surface.x_min = 0;
+    screen_surface.x_max = surface_width - 1;
+    screen_surface.y_min = 0;
+    screen_surface.y_max = surface_height - 1;
+    screen_surface.line_style = -1;
+    screen_surface.drawing_colour = 1;
+    text_state_reset();
+}
+
+void set_graphics_mode(int mode) {
+    screen_surface.display_touched = true;
+    // Mode 2 is the only surface this display offers: every other mode, within
+    // 0..255 or not, is refused before anything changes.
+    if (mode != 2) raise_error(error_illegal_function_call);
+    if (screen_surface.graphics_mode) return;
+    if (!presenter_enter()) raise_error(error_illegal_function_call);
+    surface_enter();
+}
+
+void clear_screen() {
+    screen_surface.display_touched = true;
+    std::memset(screen_surface.cells, 0, sizeof(screen_surface.cells));
+    text_state.row = text_state.window_top;
+    text_state.column = 1;
+}
+
+void draw_box(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, int colour,
+              std::int16_t style) {
+    screen_surface.display_touched = true;
+    require_surface();
+    screen_surface.drawing_colour = box_colour(colour);
+    screen_surface.line_style = style;
+    const Clip clip = viewport_clip();
+    const int c = screen_surface.drawing_colour;
+    const auto pattern = static_cast<std::uint16_t>(style);
+    draw_edge(x1, y2, x2, y2, c, pattern, clip);
+    draw_edge(x1, y1, x2, y1, c, pattern, clip);
+    draw_edge(x2, y1, x2, y2, c, pattern, clip);
+    draw_edge(x1, y1, x1, y2, c, pattern, clip);
+    screen_surface.line_style = -1;
+}
+
+void fill_box(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, int colour) {
+    screen_surface.display_touched = true;
+    require_surface();
+    screen_surface.drawing_colour = box_colour(colour);
+    const Clip clip = viewport_clip();
+    int x_lo = std::min(x1, x2), x_hi = std::max(x1, x2);
+    int y_lo = std::min(y1, y2), y_hi = std::max(y1, y2);
+    screen_surface.line_style = -1;
+    if (x_hi < clip.x_lo || x_lo > clip.x_hi || y_hi < clip.y_lo || y_lo > clip.y_hi) return;
+    x_lo = std::max(x_lo, clip.x_lo);
+    x_hi = std::min(x_hi, clip.x_hi);
+    y_lo = std::max(y_lo, clip.y_lo);
+    y_hi = std::min(y_hi, clip.y_hi);
+    for (int y = y_lo; y <= y_hi; ++y) {
+        const int shift = 8 * (y & 7);
+        for (int cx = x_lo >> 3; cx <= x_hi >> 3; ++cx) {
+            // Pixel columns first .. last of this cell are inside the box.
+            int first = std::max(x_lo - 8 * cx, 0);
+            int last = std::min(x_hi - 8 * cx, 7);
+            std::uint64_t mask = std::uint64_t((0xFFu >> first) & (0xFFu << (7 - last)) & 0xFFu)
+                                 << shift;
+            std::uint64_t& cell = screen_surface.cells[y >> 3][cx];
+            if (screen_surface.drawing_colour)
+                cell |= mask;
+            else
+                cell &= ~mask;
+        }
+    }
+}

@@ -1,0 +1,101 @@
+#include "display/terminal_frame.h"
+
+#include <cstring>
+
+namespace {
+
+// Unchanged cells up to this many between two changed ones are sent again:
+// that is cheaper than a cursor move of up to eight bytes.
+constexpr int resend_gap = 4;
+
+constexpr char begin_update[] = "\x1b[?2026h";
+constexpr char end_update[] = "\x1b[?2026l";
+constexpr char surface_colours[] = "\x1b[0;97;40m\x1b[38;5;231;48;5;16m";
+constexpr char clear_all[] = "\x1b[2J";
+
+void put(FrameBytes& out, const char* text, std::size_t n) {
+    std::memcpy(out.bytes + out.length, text, n);
+    out.length += n;
+}
+
+template <std::size_t N>
+void put(FrameBytes& out, const char (&text)[N]) {
+    put(out, text, N - 1);
+}
+
+void put_number(FrameBytes& out, int value) {
+    if (value >= 10) put_number(out, value / 10);
+    out.bytes[out.length++] = static_cast<char>('0' + value % 10);
+}
+
+void put_move(FrameBytes& out, int row, int column) {
+    out.bytes[out.length++] = '\x1b';
+    out.bytes[out.length++] = '[';
+    put_number(out, row);
+    out.bytes[out.length++] = ';';
+    put_number(out, column);
+    out.bytes[out.length++] = 'H';
+}
+
+void put_character(FrameBytes& out, char32_t c) {
+    char* p = out.bytes + out.length;
+    if (c < 0x80) {
+        p[0] = static_cast<char>(c);
+        out.length += 1;
+    } else if (c < 0x800) {
+        p[0] = static_cast<char>(0xC0 | (c >> 6));
+        p[1] = static_cast<char>(0x80 | (c & 0x3F));
+        out.length += 2;
+    } else {
+        p[0] = static_cast<char>(0xE0 | (c >> 12));
+        p[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        p[2] = static_cast<char>(0x80 | (c & 0x3F));
+        out.length += 3;
+    }
+}
+
+}  // namespace
+
+void build_terminal_frame(const std::uint64_t (&cells)[frame_rows][frame_columns],
+                          ShownCells& shown, const FrameTarget& target, FrameBytes& out) {
+    out.length = 0;
+    const bool full = !shown.valid;
+    const int rows = target.rows < frame_rows ? target.rows : frame_rows;
+    const int columns = target.columns < frame_columns ? target.columns : frame_columns;
+
+    put(out, begin_update);
+    put(out, surface_colours);
+    if (full) put(out, clear_all);
+    const std::size_t header = out.length;
+
+    for (int r = 0; r < rows; ++r) {
+        const std::uint64_t* now = cells[r];
+        std::uint64_t* seen = shown.cells[r];
+        int c = 0;
+        while (c < columns) {
+            if (!full && now[c] == seen[c]) {
+                ++c;
+                continue;
+            }
+            // A run from c to the last changed cell before a gap wider than resend_gap.
+            int end = c + 1;
+            int last_changed = c;
+            while (end < columns && end - last_changed <= resend_gap + 1) {
+                if (full || now[end] != seen[end]) last_changed = end;
+                ++end;
+            }
+            put_move(out, r + 1, c + 1);
+            for (int k = c; k <= last_changed; ++k) {
+                put_character(out, map_cell_character(*target.glyphs, now[k], target.charset));
+                seen[k] = now[k];
+            }
+            c = last_changed + 1;
+        }
+    }
+    shown.valid = true;
+    if (out.length == header && !full) {
+        out.length = 0;
+        return;
+    }
+    put(out, end_update);
+}

@@ -1,0 +1,48 @@
+// TerminalFrame: the bytes that bring a terminal from the picture it shows to
+// the surface's picture, one terminal cell per 8 x 8 cell.
+//
+// Method: the terminal's picture is kept as the raw cells last sent. A cell
+// is sent again only when its pixels differ; on each row the changed cells
+// are grouped into runs (short unchanged gaps are resent rather than jumped,
+// a jump costing more bytes than a few characters), each run being one
+// cursor move and its characters. A full frame resets the colours, clears the
+// screen and sends every cell, blanks included, so the surface is black on
+// any terminal. The surface's colours are sent explicitly (white on black,
+// from the 256-colour cube, which themes leave alone, after the basic
+// colours for terminals without it), not the terminal's defaults. A frame
+// is wrapped in synchronized output so the terminal shows it whole. Cells
+// outside the terminal's current size are not sent.
+//
+// This is pure computation over plain records: no host calls.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "display/cell_character_map.h"
+
+constexpr int frame_rows = 25;
+constexpr int frame_columns = 80;
+
+// What the terminal shows, as the raw cells last sent; valid false: unknown.
+struct ShownCells {
+    std::uint64_t cells[frame_rows][frame_columns];
+    bool valid;
+};
+
+// Room for a full frame of three-byte characters with a cursor move per cell.
+struct FrameBytes {
+    char bytes[frame_rows * frame_columns * 12 + 256];
+    std::size_t length;
+};
+
+struct FrameTarget {
+    int columns, rows;  // the terminal's size now
+    CellCharset charset;
+    const CellGlyphIndex* glyphs;
+};
+
+// Writes into out the bytes from `shown` to `cells` (a full frame when shown is
+// not valid) and records `cells` as shown; out.length 0 when nothing changed.
+void build_terminal_frame(const std::uint64_t (&cells)[frame_rows][frame_columns],
+                          ShownCells& shown, const FrameTarget& target, FrameBytes& out);

@@ -1,0 +1,208 @@
+// TextCursor: where the characters of the print items land.
+//
+// Method: one item is its text and a separator. Before the text, the fit check
+// ends the line when the text is longer than what is left of the row, unless
+// the cursor already stands in column 1. The characters that fit on the row
+// are drawn as one run of cell stores with a single cursor update; only a text
+// that runs past column 80 (which can only start in column 1) breaks into
+// further runs, each after a line end. The zone separator writes the blanks up
+// to the next 14-column zone start, or ends the line when that start would be
+// column 71 or beyond. A line end on the bottom window row, or on row 25 below
+// the window, scrolls rows 1..24 and leaves the cursor on row 24.
+//
+// When standard output is not the console the same rules run on a second
+// column counter and the characters go to standard output instead: no
+// drawing, no wrap past column 80, no scrolling, line ends as CR LF. The bytes
+// are gathered in a 64 KiB buffer; write errors are dropped, and SIGPIPE is
+// ignored, so a closed pipe or a full disk never stops the run.
+//
+// Special cases: control characters (below 32) never occur in this program's
+// items; on the surface they take a cell and show as a blank, on standard
+// output they are passed through without moving the column counter. The fit
+// check counts no columns left past column 80, so an empty item never ends a
+// line.
+#include "display/text_cursor.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include "common/services.h"
+#include "display/font.h"
+#include "display/number_text.h"
+#include "display/presenter.h"
+#include "display/screen_surface.h"
+
+TextState text_state = {
+    1,      // row
+    1,      // column
+    25,     // screen_rows
+    1,      // window_top
+    24,     // window_bottom
+    80,     // line_width
+    false,  // redirected
+    1,      // redirected_column
+};
+
+namespace {
+
+constexpr int zone_width = 14;
+constexpr char zone_blanks[zone_width + 1] = "              ";
+
+char out_buffer[1 << 16];
+std::size_t out_used = 0;
+
+// Appends bytes to the redirected-output buffer, writing it out when full.
+void out_bytes(const char* bytes, std::size_t count) {
+    while (count > 0) {
+        if (out_used == sizeof(out_buffer)) flush_redirected_output();
+        std::size_t part = std::min(count, sizeof(out_buffer) - out_used);
+        std::memcpy(out_buffer + out_used, bytes, part);
+        out_used += part;
+        bytes += part;
+        count -= part;
+    }
+}
+
+// The print rules on the surface cursor.
+struct SurfaceLine {
+    static int& column() { return text_state.column; }
+
+    static void line_end() {
+        TextState& t = text_state;
+        t.column = 1;
+        if (t.row == t.screen_rows) {
+            t.row = t.window_bottom;
+            scroll_text_window(t.window_top, t.window_bottom);
+        } else if (t.row == t.window_bottom) {
+            scroll_text_window(t.window_top, t.window_bottom);
+        } else {
+            ++t.row;
+        }
+        presenter_tick();
+    }
+
+    // Draws the characters from the cursor on, one run per row.
+    static void write(const char* chars, std::size_t count) {
+        TextState& t = text_state;
+        while (count > 0) {
+            if (t.column > t.line_width) line_end();
+            std::size_t run = std::min<std::size_t>(count, t.line_width + 1 - t.column);
+            std::uint64_t* cell = &screen_surface.cells[t.row - 1][t.column - 1];
+            for (std::size_t i = 0; i < run; ++i)
+                cell[i] = glyphs_by_code[static_cast<unsigned char>(chars[i])];
+            t.column += static_cast<int>(run);
+            chars += run;
+            count -= run;
+        }
+    }
+};
+
+// The print rules on the second column counter, characters to standard output.
+struct RedirectedLine {
+    static int& column() { return text_state.redirected_column; }
+
+    static void line_end() {
+        out_bytes("\r\n", 2);
+        text_state.redirected_column = 1;
+    }
+
+    static void write(const char* chars, std::size_t count) {
+        out_bytes(chars, count);
+        for (std::size_t i = 0; i < count; ++i)
+            if (static_cast<unsigned char>(chars[i]) >= 32) ++text_state.redirected_column;
+    }
+};
+
+template <class Line>
+void print_item(const char* chars, std::size_t length, Separator separator) {
+    const int width = text_state.line_width;
+    int& column = Line::column();
+    const int room = std::max(0, width + 1 - column);
+    if (length > static_cast<std::size_t>(room) && column != 1) Line::line_end();
+    Line::write(chars, length);
+    switch (separator) {
+        case Separator::join:
+            break;
+        case Separator::line_end:
+            Line::line_end();
+            break;
+        case Separator::zone: {
+            const int c0 = column - 1;
+            const int blanks = zone_width - c0 % zone_width;
+            if (c0 + blanks + zone_width > width)
+                Line::line_end();
+            else
+                Line::write(zone_blanks, blanks);
+            break;
+        }
+    }
+}
+
+void print_chars(const char* chars, std::size_t length, Separator separator) {
+    if (text_state.redirected) {
+        print_item<RedirectedLine>(chars, length, separator);
+    } else {
+        screen_surface.display_touched = true;
+        print_item<SurfaceLine>(chars, length, separator);
+    }
+}
+
+}  // namespace
+
+void text_output_init(bool redirected) {
+    text_state.redirected = redirected;
+    text_state.redirected_column = 1;
+    if (redirected) std::signal(SIGPIPE, SIG_IGN);
+}
+
+void text_state_reset() {
+    text_state.screen_rows = text_rows;
+    text_state.window_top = 1;
+    text_state.window_bottom = text_rows - 1;
+    text_state.line_width = text_columns;
+    text_state.row = 1;
+    text_state.column = 1;
+}
+
+void flush_redirected_output() {
+    std::size_t done = 0;
+    while (done < out_used) {
+        ssize_t written = write(STDOUT_FILENO, out_buffer + done, out_used - done);
+        if (written > 0) {
+            done += static_cast<std::size_t>(written);
+        } else if (written < 0 && errno == EINTR) {
+            continue;
+        } else {
+            break;  // a closed pipe or a full disk: the rest is dropped
+        }
+    }
+    out_used = 0;
+}
+
+void locate(int row, int column) {
+    screen_surface.display_touched = true;
+    const TextState& t = text_state;
+    if (row < 0 || row > 255 || column < 0 || column > 255)
+        raise_error(error_illegal_function_call);
+    const bool row_ok =
+        row != 0 && ((row >= t.window_top && row <= t.window_bottom) || row == t.screen_rows);
+    if (!row_ok || column < 1 || column > t.line_width) raise_error(error_illegal_function_call);
+    text_state.row = row;
+    text_state.column = column;
+}
+
+void print_text(std::string_view text, Separator separator) {
+    print_chars(text.data(), text.size(), separator);
+}
+
+void print_number(double value, Separator separator) {
+    const NumberText number = format_double(value);
+    char item[sizeof(number.chars) + 1];
+    std::memcpy(item, number.chars, number.length);
+    item[number.length] = ' ';
+    print_chars(item, number.length + 1u, separator);
+}

@@ -1,0 +1,101 @@
+// Host terminal: the process's controlling terminal as display and keyboard.
+//
+// Method: the terminal is opened once as /dev/tty (a file description of our
+// own, so making it non-blocking affects no other reader or writer of the
+// same terminal). Its settings are recorded at that moment and every later
+// change is computed from that record plus the modes in force (signal keys
+// off, screen taken), so giving everything back is one tcsetattr of the
+// record. The bytes that give the screen back are fixed in advance, and the
+// handlers for the signals that end the process use nothing but write, poll
+// and tcsetattr on that prepared state, so a terminal is never left on the
+// alternate screen with echo off, whatever ends the process.
+//
+// Special cases: with no controlling terminal every operation here is a
+// no-op and terminal_present() is false (a headless run). Settings are always
+// applied with TCSANOW: a flushing change would throw typed-ahead keys away.
+// This layer knows nothing of what is shown; it moves bytes and modes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct TerminalSize {
+    int columns;
+    int rows;
+};
+
+// Opens the controlling terminal and records its settings; false when there is
+// none. Later calls return the first answer.
+bool terminal_open();
+
+// Opens the terminal device at path in place of the controlling terminal (for
+// driving another terminal, such as a benchmark's own pane); as terminal_open.
+bool terminal_open_device(const char* path);
+
+// Whether a terminal display is in use (terminal_open found one).
+bool terminal_present();
+
+// The terminal's file descriptor, -1 when there is none.
+int terminal_fd();
+
+// The terminal's current size; {0, 0} when it cannot be read.
+TerminalSize terminal_size();
+
+// Whether the locale names UTF-8 as the character set, by the usual precedence
+// LC_ALL, LC_CTYPE, LANG; read once at terminal_open.
+bool terminal_utf8();
+
+// True for locale names whose character set is UTF-8 ("C.UTF-8", "en_US.utf8").
+bool locale_name_is_utf8(const char* name);
+
+// Switches signal generation off: Ctrl-C, Ctrl-\ and Ctrl-Z become plain keys.
+void terminal_signal_keys_off();
+
+// Installs the handlers that give the terminal back before the process ends on
+// SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGILL or SIGABRT, and the resize
+// watcher.
+void terminal_install_restore_handlers();
+
+// Takes the screen: alternate screen, cursor hidden, non-canonical input without
+// echo. False when there is no terminal.
+bool terminal_take_screen();
+
+// Gives the screen back: leaves the alternate screen, blanks the normal screen,
+// cursor at the top left and shown, input settings as at start except that
+// signal keys stay as terminal_signal_keys_off left them. Does nothing when the
+// screen is not taken, so it may be called any number of times.
+void terminal_give_screen_back();
+
+// Gives every setting back exactly as recorded at terminal_open.
+void terminal_restore_settings();
+
+// Watches the keyboard without reading it: non-canonical input without echo,
+// and the terminal reports input as readable only once count bytes (1 .. 255)
+// are queued, so a poll wakes on a new key even while older keys wait unread.
+void terminal_watch_keys(int count);
+
+// Ends terminal_watch_keys: input settings as the other modes in force want them.
+void terminal_stop_watching_keys();
+
+// Number of bytes queued in the terminal's input, unread.
+int terminal_queued_input();
+
+// Writes what the terminal takes now without waiting; returns the count written
+// (0 when it takes nothing now, -1 when the terminal is gone).
+long terminal_write_some(const char* bytes, std::size_t length);
+
+// Writes all bytes, waiting for the terminal up to timeout_ms in all; false if
+// the terminal took less than all in that time.
+bool terminal_write_all(const char* bytes, std::size_t length, int timeout_ms);
+
+// Count of bytes the terminal has taken from this process so far.
+std::uint64_t terminal_bytes_written();
+
+// Waits until the terminal has taken everything written so far.
+void terminal_drain();
+
+// Whether the terminal was resized since the flag was last taken.
+bool terminal_resize_pending();
+
+// Reads and clears the flag set when the terminal was resized.
+bool terminal_take_resize();

@@ -1,0 +1,330 @@
+// Pixel-exact checks of the surface: boxes with clipping and colours, glyph
+// cells, scrolling, and entering and clearing the surface.
+#include "display/screen_surface.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/services.h"
+#include "display/font.h"
+#include "display/text_cursor.h"
+
+namespace {
+
+class Surface : public ::testing::Test {
+   protected:
+    void SetUp() override {
+        text_output_init(false);
+        surface_enter();
+        screen_surface.display_touched = false;
+    }
+};
+
+// Every pixel that differs from what `expected` says, as "(x,y)" texts (at
+// most a few, so a failure stays readable).
+std::vector<std::string> pixel_mismatches(const std::function<bool(int, int)>& expected) {
+    std::vector<std::string> wrong;
+    for (int y = 0; y < surface_height; ++y)
+        for (int x = 0; x < surface_width; ++x)
+            if (surface_pixel(x, y) != expected(x, y) && wrong.size() < 8)
+                wrong.push_back("(" + std::to_string(x) + "," + std::to_string(y) + ")");
+    return wrong;
+}
+
+int lit_pixels(int y_from, int y_to) {
+    int count = 0;
+    for (int y = y_from; y <= y_to; ++y)
+        for (int x = 0; x < surface_width; ++x) count += surface_pixel(x, y);
+    return count;
+}
+
+struct BoxCase {
+    const char* name;
+    std::function<void()> draw;              // from a blank, freshly entered surface
+    std::function<bool(int, int)> expected;  // the whole surface afterwards
+};
+
+const std::vector<BoxCase> box_cases = {
+    {"header rule", [] { draw_box(0, 25, 639, 25, 1, -1); }, [](int, int y) { return y == 25; }},
+    {"frame after blanking a lit area",
+     [] {
+         fill_box(0, 0, 639, 199, 1);
+         fill_box(0, 25, 639, 199, 0);
+         draw_box(0, 25, 639, 199, 1, -1);
+     },
+     [](int x, int y) { return y <= 25 || y == 199 || x == 0 || x == 639; }},
+    {"frame with corners swapped",
+     [] {
+         fill_box(639, 199, 0, 0, 1);
+         fill_box(639, 199, 0, 25, 0);
+         draw_box(639, 199, 0, 25, 1, -1);
+     },
+     [](int x, int y) { return y <= 25 || y == 199 || x == 0 || x == 639; }},
+    {"frame with the other diagonal", [] { draw_box(639, 25, 0, 199, 1, -1); },
+     [](int x, int y) { return (y == 25 || y == 199) || ((x == 0 || x == 639) && y >= 25); }},
+    {"single vertical line", [] { draw_box(17, 190, 17, 3, 1, -1); },
+     [](int x, int y) { return x == 17 && y >= 3 && y <= 190; }},
+    {"fill not aligned to cells", [] { fill_box(12, 9, 3, 2, 1); },
+     [](int x, int y) { return x >= 3 && x <= 12 && y >= 2 && y <= 9; }},
+    {"box partly off the top left", [] { draw_box(-10, -10, 20, 20, 1, -1); },
+     [](int x, int y) { return (y == 20 && x <= 20) || (x == 20 && y <= 20); }},
+    {"fill partly off the bottom right", [] { fill_box(630, 190, 700, 300, 1); },
+     [](int x, int y) { return x >= 630 && y >= 190; }},
+    {"box wholly off the surface", [] { draw_box(700, 10, 800, 20, 1, -1); },
+     [](int, int) { return false; }},
+    {"fill wholly off the surface", [] { fill_box(-100, -50, -1, -1, 1); },
+     [](int, int) { return false; }},
+    {"box around the surface from the coordinate limits",
+     [] { draw_box(-32768, -32768, 32767, 32767, 1, -1); }, [](int, int) { return false; }},
+    {"fill from the coordinate limits", [] { fill_box(-32768, 32767, 32767, -32768, 1); },
+     [](int, int) { return true; }},
+    {"a narrower viewport clips boxes",
+     [] {
+         screen_surface.x_min = 100;
+         screen_surface.x_max = 199;
+         screen_surface.y_min = 50;
+         screen_surface.y_max = 99;
+         draw_box(150, 60, 300, 120, 1, -1);
+         fill_box(0, 0, 120, 55, 1);
+     },
+     [](int x, int y) {
+         bool box = (y == 60 && x >= 150 && x <= 199) || (x == 150 && y >= 60 && y <= 99);
+         bool fill = x >= 100 && x <= 120 && y >= 50 && y <= 55;
+         return box || fill;
+     }},
+    {"dashed line, every other pixel from the first",
+     [] { draw_box(0, 5, 31, 5, 1, static_cast<std::int16_t>(0xAAAA)); },
+     // the two one-pixel side edges each start their pattern afresh
+     [](int x, int y) { return y == 5 && x <= 31 && (x % 2 == 0 || x == 31); }},
+    {"dashes keep their place when clipped",
+     [] { draw_box(-3, 5, 12, 5, 1, static_cast<std::int16_t>(0xAAAA)); },
+     [](int x, int y) { return y == 5 && x <= 12 && (x % 2 == 1 || x == 12); }},
+    {"style 0 draws nothing", [] { draw_box(0, 0, 639, 199, 1, 0); },
+     [](int, int) { return false; }},
+};
+
+TEST_F(Surface, BoxesWriteExactlyTheirClippedPixels) {
+    for (const BoxCase& c : box_cases) {
+        SetUp();
+        c.draw();
+        EXPECT_EQ(pixel_mismatches(c.expected), std::vector<std::string>{}) << c.name;
+        EXPECT_EQ(screen_surface.line_style, -1) << c.name;
+        EXPECT_TRUE(screen_surface.display_touched) << c.name;
+    }
+}
+
+TEST_F(Surface, HeaderRuleAndFrameLightTheNumberOfPixelsTheyShould) {
+    draw_box(0, 25, 639, 25, 1, -1);
+    EXPECT_EQ(lit_pixels(0, 199), 640);
+    fill_box(0, 25, 639, 199, 0);
+    draw_box(0, 25, 639, 199, 1, -1);
+    EXPECT_EQ(lit_pixels(25, 199), 1626);
+}
+
+struct ColourCase {
+    int colour;
+    bool draws_foreground;
+};
+
+TEST_F(Surface, OnlyTheLowByteOfAColourCountsAndMinusOneIsTheForeground) {
+    const ColourCase cases[] = {{1, true},    {0, false},  {2, true},  {255, true},  {256, false},
+                                {512, false}, {257, true}, {-1, true}, {-256, false}};
+    for (const ColourCase& c : cases) {
+        // The left half lit, so a box shows both what it writes and what it spares.
+        SetUp();
+        fill_box(0, 0, 319, 199, 1);
+        fill_box(100, 100, 500, 150, c.colour);
+        draw_box(50, 20, 600, 40, c.colour, -1);
+        auto expected = [&](int x, int y) {
+            bool in_fill = x >= 100 && x <= 500 && y >= 100 && y <= 150;
+            bool on_edge = ((y == 20 || y == 40) && x >= 50 && x <= 600) ||
+                           ((x == 50 || x == 600) && y >= 20 && y <= 40);
+            if (in_fill || on_edge) return c.draws_foreground;
+            return x < 320;
+        };
+        EXPECT_EQ(pixel_mismatches(expected), std::vector<std::string>{}) << "colour " << c.colour;
+        EXPECT_EQ(screen_surface.drawing_colour, c.draws_foreground ? 1 : 0);
+    }
+}
+
+TEST_F(Surface, GlyphReplacesTheWholeCellAndNothingElse) {
+    for (char character : {' ', 'A', 'g', '~'}) {
+        SetUp();
+        fill_box(0, 0, 639, 199, 1);
+        draw_glyph(3, 4, character);  // pixels x 24..31, y 16..23
+        const std::uint64_t glyph = font_glyph(character);
+        auto expected = [&](int x, int y) {
+            if (x < 24 || x > 31 || y < 16 || y > 23) return true;
+            return ((glyph >> (8 * (y - 16) + 7 - (x - 24))) & 1) != 0;
+        };
+        EXPECT_EQ(pixel_mismatches(expected), std::vector<std::string>{}) << character;
+        EXPECT_EQ(cell_character(3, 4), character);
+    }
+}
+
+TEST_F(Surface, EveryPrintableCharacterReadsBackFromItsCell) {
+    for (int code = font_first; code <= font_last; ++code) {
+        draw_glyph(7, 9, static_cast<char>(code));
+        EXPECT_EQ(cell_character(7, 9), static_cast<char>(code)) << code;
+    }
+    screen_surface.cells[6][8] = 0x0102040810204080u;  // a diagonal no character has
+    EXPECT_EQ(cell_character(7, 9), 0);
+    draw_glyph(7, 9, '\t');
+    EXPECT_EQ(screen_surface.cells[6][8], 0u);
+}
+
+// Glyphs keep their right column blank, and their bottom row unless they
+// descend, so that neighbouring cells never run together.
+TEST(Font, GlyphsLeaveTheirRightColumnAndBottomRowFree) {
+    const std::string descenders = ",_gjpqy";
+    for (int code = font_first; code <= font_last; ++code) {
+        const std::uint64_t glyph = font_glyph(static_cast<char>(code));
+        EXPECT_EQ(glyph & 0x0101010101010101u, 0u) << static_cast<char>(code);
+        const char name = static_cast<char>(code);
+        if (descenders.find(name) == std::string::npos) {
+            EXPECT_EQ(glyph >> 56, 0u) << name;
+        } else {
+            EXPECT_NE(glyph >> 56, 0u) << name;
+        }
+        if (code != ' ') {
+            EXPECT_NE(glyph, 0u) << name;
+        }
+    }
+}
+
+struct ScrollCase {
+    int top, bottom;
+};
+
+TEST_F(Surface, ScrollMovesRowsInsideTheWindowOnlyAndBlanksItsBottom) {
+    const ScrollCase cases[] = {{1, 24}, {1, 25}, {3, 10}, {5, 5}};
+    for (const ScrollCase& c : cases) {
+        for (int r = 0; r < text_rows; ++r)
+            for (int col = 0; col < text_columns; ++col)
+                screen_surface.cells[r][col] = (std::uint64_t(r + 1) << 32) | (col + 1);
+        scroll_text_window(c.top, c.bottom);
+        for (int row = 1; row <= text_rows; ++row) {
+            const int from = row < c.top || row > c.bottom ? row : row == c.bottom ? 0 : row + 1;
+            for (int col = 0; col < text_columns; ++col) {
+                const std::uint64_t want = from ? (std::uint64_t(from) << 32) | (col + 1) : 0;
+                ASSERT_EQ(screen_surface.cells[row - 1][col], want)
+                    << "scroll " << c.top << ".." << c.bottom << ", row " << row;
+            }
+        }
+    }
+}
+
+TEST_F(Surface, ScrollMovesGraphicsUpOneTextRow) {
+    fill_box(0, 184, 639, 199, 1);  // text rows 24 and 25 lit
+    fill_box(5, 30, 5, 30, 1);
+    scroll_text_window(1, 24);
+    auto expected = [](int x, int y) {
+        return (x == 5 && y == 22) || (y >= 176 && y <= 183) || y >= 192;
+    };
+    EXPECT_EQ(pixel_mismatches(expected), std::vector<std::string>{});
+}
+
+TEST_F(Surface, EnteringTheSurfaceBlanksItAndResetsTheTextState) {
+    screen_surface.graphics_mode = false;
+    std::memset(screen_surface.cells, 0xA5, sizeof(screen_surface.cells));
+    screen_surface.x_min = 100;
+    screen_surface.line_style = 7;
+    screen_surface.drawing_colour = 0;
+    text_state.row = 17;
+    text_state.column = 81;
+    text_state.window_bottom = 12;
+    text_state.line_width = 40;
+
+    set_graphics_mode(2);
+
+    EXPECT_TRUE(screen_surface.graphics_mode);
+    EXPECT_TRUE(screen_surface.display_touched);
+    EXPECT_EQ(lit_pixels(0, 199), 0);
+    EXPECT_EQ(screen_surface.x_min, 0);
+    EXPECT_EQ(screen_surface.x_max, 639);
+    EXPECT_EQ(screen_surface.y_min, 0);
+    EXPECT_EQ(screen_surface.y_max, 199);
+    EXPECT_EQ(screen_surface.line_style, -1);
+    EXPECT_EQ(screen_surface.drawing_colour, 1);
+    EXPECT_EQ(text_state.row, 1);
+    EXPECT_EQ(text_state.column, 1);
+    EXPECT_EQ(text_state.window_top, 1);
+    EXPECT_EQ(text_state.window_bottom, 24);
+    EXPECT_EQ(text_state.screen_rows, 25);
+    EXPECT_EQ(text_state.line_width, 80);
+}
+
+TEST_F(Surface, EnteringModeTwoAgainChangesNothing) {
+    screen_surface.graphics_mode = false;
+    set_graphics_mode(2);
+    draw_box(0, 25, 639, 25, 1, -1);
+    locate(7, 9);
+    print_text("kept", Separator::join);
+    ScreenSurface before = screen_surface;
+    set_graphics_mode(2);
+    EXPECT_EQ(std::memcmp(before.cells, screen_surface.cells, sizeof(before.cells)), 0);
+    EXPECT_EQ(text_state.row, 7);
+    EXPECT_EQ(text_state.column, 13);
+}
+
+TEST_F(Surface, ClearScreenBlanksRowTwentyFiveTooAndHomesTheCursor) {
+    draw_box(0, 25, 639, 199, 1, -1);
+    locate(25, 30);
+    print_text("bottom row", Separator::join);
+    locate(9, 9);
+    screen_surface.display_touched = false;
+    clear_screen();
+    EXPECT_EQ(lit_pixels(0, 199), 0);
+    EXPECT_EQ(text_state.row, 1);
+    EXPECT_EQ(text_state.column, 1);
+    EXPECT_EQ(text_state.window_bottom, 24);
+    EXPECT_EQ(screen_surface.x_max, 639);
+    EXPECT_TRUE(screen_surface.display_touched);
+}
+
+// The error report goes to standard output; the child sends it to standard
+// error so the death test can read which error it was.
+void report_to_stderr() {
+    dup2(STDERR_FILENO, STDOUT_FILENO);
+}
+
+struct RefusedCase {
+    const char* name;
+    std::function<void()> call;
+};
+
+TEST(SurfaceDeathTest, RefusedCallsRaiseIllegalFunctionCall) {
+    const RefusedCase cases[] = {
+        {"mode 0", [] { set_graphics_mode(0); }},
+        {"mode 1", [] { set_graphics_mode(1); }},
+        {"mode 255", [] { set_graphics_mode(255); }},
+        {"mode 256", [] { set_graphics_mode(256); }},
+        {"mode -1", [] { set_graphics_mode(-1); }},
+        {"box on the start-up display",
+         [] {
+             screen_surface.graphics_mode = false;
+             draw_box(0, 25, 639, 25, 1, -1);
+         }},
+        {"fill on the start-up display",
+         [] {
+             screen_surface.graphics_mode = false;
+             fill_box(0, 25, 639, 199, 0);
+         }},
+    };
+    for (const RefusedCase& c : cases) {
+        EXPECT_EXIT(
+            {
+                report_to_stderr();
+                c.call();
+            },
+            ::testing::ExitedWithCode(255), "Illegal function call")
+            << c.name;
+    }
+}
+
+}  // namespace
