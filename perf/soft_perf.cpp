@@ -7,11 +7,6 @@
 #include <cstdint>
 
 #include "common/soft_extended.h"
-#include "display/text_cursor.h"
-
-// The error report flushes the text cursor's redirected output first; where
-// the text cursor is not linked in, there is nothing to flush.
-__attribute__((weak)) void flush_redirected_output() {}
 
 namespace {
 

@@ -5,12 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "display/text_cursor.h"
 #include "tests/soft_test_support.h"
-
-// The error report flushes the text cursor's redirected output first; where
-// the text cursor is not linked in, there is nothing to flush.
-__attribute__((weak)) void flush_redirected_output() {}
 
 namespace {
 
