@@ -48,7 +48,7 @@ SoftExtended soft_cosine_kernel(SoftExtended r);
 // atan x for x in [0, 1].
 SoftExtended soft_arctangent_kernel(SoftExtended x);
 
-// log2 a for a positive normal a.
+// log2 a for a positive normal a (or +infinity, or a NaN, which pass through).
 SoftExtended soft_log2(SoftExtended a);
 
 // 2^t for a normal t with |t| < 16384; an overflowing result traps as error 6.

@@ -14,6 +14,12 @@ ExtendedFields fields(SoftExtended a) {
     return ExtendedFields{a.negative, a.exponent, a.significand};
 }
 
+// An unnormal (a nonzero exponent without the integer bit) is an invalid
+// operand to the unit, trapped as error 6; it never reaches a kernel.
+void reject_unnormal(SoftExtended a) {
+    if (a.exponent != 0 && (a.significand >> 63) == 0) raise_error(error_overflow);
+}
+
 SoftExtended negated(SoftExtended a) {
     a.negative = !a.negative;
     return a;
@@ -52,6 +58,7 @@ SoftExtended limited_power_of_two(SoftExtended t, bool negate) {
 
 SoftExtended sine(SoftExtended a) {
     if (!trig_argument_accepted(fields(a))) raise_error(error_illegal_function_call);
+    reject_unnormal(a);
     SoftReduced reduced = soft_reduce_quarter_pi(magnitude(a));
     SoftExtended v = sine_of_octant(reduced.quotient & 7, reduced.remainder);
     return a.negative ? negated(v) : v;
@@ -59,12 +66,14 @@ SoftExtended sine(SoftExtended a) {
 
 SoftExtended cosine(SoftExtended a) {
     if (!trig_argument_accepted(fields(a))) raise_error(error_illegal_function_call);
+    reject_unnormal(a);
     SoftReduced reduced = soft_reduce_quarter_pi(magnitude(a));
     return sine_of_octant((reduced.quotient + 2) & 7, reduced.remainder);
 }
 
 SoftExtended tangent(SoftExtended a) {
     if (!trig_argument_accepted(fields(a))) raise_error(error_illegal_function_call);
+    reject_unnormal(a);
     SoftReduced reduced = soft_reduce_quarter_pi(magnitude(a));
     SoftExtended y = soft_sine_kernel(reduced.remainder);
     SoftExtended x = soft_cosine_kernel(reduced.remainder);
@@ -88,6 +97,7 @@ SoftExtended tangent(SoftExtended a) {
 
 SoftExtended arctangent(SoftExtended a) {
     if (!arctangent_argument_accepted(fields(a))) raise_error(error_illegal_function_call);
+    reject_unnormal(a);
     SoftExtended m = magnitude(a);
     SoftExtended v;
     if (compare_values(m, soft_one) == Ordering::less) {
@@ -100,6 +110,7 @@ SoftExtended arctangent(SoftExtended a) {
 
 SoftExtended natural_log(SoftExtended a) {
     if (!log_argument_accepted(fields(a))) raise_error(error_illegal_function_call);
+    reject_unnormal(a);
     return soft_multiply(soft_ln2, soft_log2(a));
 }
 
@@ -119,6 +130,7 @@ SoftExtended power(SoftExtended base, SoftExtended exponent) {
         case PowerRoute::magnitude:
             break;
     }
+    reject_unnormal(base);
     SoftExtended t = soft_multiply(exponent, soft_log2(magnitude(base)));
     return limited_power_of_two(t, plan.negate);
 }

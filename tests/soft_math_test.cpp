@@ -221,6 +221,7 @@ constexpr SoftExtended infinity = ext(0x7FFF, 0x8000000000000000);
 constexpr SoftExtended minus_infinity = ext(0xFFFF, 0x8000000000000000);
 constexpr SoftExtended quiet_nan = ext(0x7FFF, 0xC000000000000000);
 constexpr SoftExtended subnormal = ext(0x0000, 0x0000000000000001);
+constexpr SoftExtended unnormal = ext(0x3FFF, 0x4000000000000000);
 constexpr SoftExtended two_to_31 = ext(0x401E, 0x8000000000000000);
 constexpr SoftExtended two_to_64 = ext(0x403F, 0x8000000000000000);
 constexpr SoftExtended e11357 = ext(0x400C, 0xB174000000000000);   // 11357
@@ -334,6 +335,11 @@ const ErrorCase error_cases[] = {
     {"power_infinity_half", power, infinity, half, "Illegal function call"},
     {"power_two_20000", power, two, ext(0x400D, 0x9C40000000000000), "Overflow"},
     {"power_infinity_one", power, infinity, one, "Overflow"},
+    // An unnormal passes the argument test but is an invalid operand.
+    {"sine_of_unnormal", with_sine, unnormal, {}, "Overflow"},
+    {"arctangent_of_unnormal", with_arctangent, unnormal, {}, "Overflow"},
+    {"natural_log_of_unnormal", with_natural_log, unnormal, {}, "Overflow"},
+    {"power_of_unnormal_base", power, unnormal, two, "Overflow"},
 };
 
 class SoftMathErrorsDeathTest : public ::testing::TestWithParam<ErrorCase> {};
