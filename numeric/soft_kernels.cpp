@@ -158,12 +158,11 @@ constexpr std::uint64_t first_log2_entry = 22;  // log2_table[0] is log2(22/32)
 constexpr std::uint64_t sqrt2_significand = 0xB504F333F9DE6484;
 constexpr std::uint64_t reduction_significand = 0xC90FDAA22168C235;  // P, exponent 3FFE
 
-// c[n-1] + z·(c[n-2] + … ) evaluated from the highest coefficient down:
-// returns c[0] + z·c[1] + … + z^(n-1)·c[n-1].
+// c[0] + z·c[1] + … + z^(n-1)·c[n-1], from the highest coefficient down.
 template <std::size_t n>
-SoftExtended horner(SoftExtended z, const SoftExtended (&c)[n], std::size_t first = 0) {
+SoftExtended horner(SoftExtended z, const SoftExtended (&c)[n]) {
     SoftExtended p = c[n - 1];
-    for (std::size_t i = n - 1; i-- > first;) p = soft_add(soft_multiply(p, z), c[i]);
+    for (std::size_t i = n - 1; i-- > 0;) p = soft_add(soft_multiply(p, z), c[i]);
     return p;
 }
 
