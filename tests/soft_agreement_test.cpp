@@ -201,6 +201,23 @@ TEST(SoftAgreementUnary, RandomOperands) {
     EXPECT_EQ(bad.count(), 0);
 }
 
+// Scaling by 2^n, which 2^t ends with: results far into the subnormal range
+// and past the largest value included.
+TEST(SoftAgreementUnary, RandomScaling) {
+    OperandSource source(0x5CA1Eu);
+    Disagreements bad;
+    for (long i = soft_pair_count(); i > 0; --i) {
+        SoftExtended a = source.any();
+        int n = static_cast<int>(source.bits() % 40001) - 20000;
+        SoftResult s = soft_scale_core(a, n), u = x87_scale(a, n);
+        if (!agree(s, u)) {
+            bad.note("scale(" + bits_text(a) + ", " + std::to_string(n) + ")", outcome(s),
+                     outcome(u));
+        }
+    }
+    EXPECT_EQ(bad.count(), 0);
+}
+
 // Widening: random double and single bit patterns, every class included.
 TEST(SoftAgreementUnary, RandomWidening) {
     OperandSource source(0x5EED4321u);

@@ -189,6 +189,20 @@ inline SoftResult x87_sqrt(SoftExtended a) {
     return SoftResult{from_x87_image(out), status & 0x3Fu};
 }
 
+// a × 2^n by fscale, n exact in st(1).
+inline SoftResult x87_scale(SoftExtended a, int n) {
+    X87Image ia = x87_image(a), out{};
+    std::uint16_t status = 0, saved = 0, control = x87_masked_control;
+    asm volatile(
+        "fnstcw %[saved]\n\tfldcw %[control]\n\tfnclex\n\t"
+        "fildl %[n]\n\tfldt %[a]\n\tfscale\n\t"
+        "fnstsw %[status]\n\tfstpt %[out]\n\tfstp %%st(0)\n\tfldcw %[saved]"
+        : [out] "=m"(out), [status] "=m"(status), [saved] "=m"(saved)
+        : [a] "m"(ia), [n] "m"(n), [control] "m"(control)
+        : "st", "st(1)", "memory");
+    return SoftResult{from_x87_image(out), status & 0x3Fu};
+}
+
 // fucomi: unordered for any NaN, invalid only for an SNaN or unsupported operand.
 inline Ordering x87_compare(SoftExtended a, SoftExtended b, unsigned& flags) {
     X87Image ia = x87_image(a), ib = x87_image(b);
