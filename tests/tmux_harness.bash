@@ -89,6 +89,7 @@ wait_for() {
     done
 }
 file_exists() { [ -s "$1" ]; }
+pane_is() { [ "$(pane_format "$1")" = "$2" ]; }  # FORMAT VALUE
 line_has() { pane_line "$1" | grep -qF -- "$2"; }
 
 # repeat CHAR COUNT

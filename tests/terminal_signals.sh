@@ -1,0 +1,38 @@
+# A signal that ends the run from elsewhere, or a crash, during the phases:
+# the process still ends by that signal (status 128 + its number), and the
+# terminal is usable: normal screen, cursor shown, settings (echo,
+# line editing, signal keys) exactly as before the run.
+source "$(dirname "$0")/tmux_harness.bash"
+
+pane_script <<'EOF_PANE'
+ulimit -c 0
+stty -g >"$work/settings.before"
+: <"$work/go"
+(
+    echo "$BASHPID" >"$work/pid"
+    exec "$program"
+)
+echo $? >"$work/status"
+stty -g >"$work/settings.after"
+: <"$work/go2"
+EOF_PANE
+
+for signal in TERM HUP QUIT SEGV BUS ILL ABRT; do
+    rm -f "$work/pid"
+    start_pane 80 25 LANG=C.UTF-8
+    release go
+    wait_for 20 pane_is '#{alternate_on}' 1 || fail "$signal: surface never shown"
+    wait_for 5 file_exists "$work/pid" || fail "$signal: no process id"
+    sleep 0.2
+    kill -s "$signal" "$(cat "$work/pid")"
+    wait_for 10 file_exists "$work/status" || fail "$signal: the run did not end"
+    check "$signal: ended by the signal" $((128 + $(kill -l "$signal"))) "$(cat "$work/status")"
+    check "$signal: normal screen" 0 "$(pane_format '#{alternate_on}')"
+    check "$signal: cursor shown" 1 "$(pane_format '#{cursor_flag}')"
+    # The shell reports the signal on the normal screen; nothing of the surface is there.
+    pane_text | grep -qE 'Quillfen|─|│' && fail "$signal: the surface is still on the screen"
+    check "$signal: settings as before" "$(cat "$work/settings.before")" \
+        "$(cat "$work/settings.after")"
+    release go2
+done
+finish
