@@ -52,7 +52,8 @@ bool locale_name_is_utf8(const char* name);
 void terminal_signal_keys_off();
 
 // Installs the handlers that give the terminal back before the process ends on
-// SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGILL or SIGABRT, and the resize
+// SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGILL or SIGABRT, or stops on
+// SIGTSTP (taking it again on SIGCONT, with a full repaint), and the resize
 // watcher.
 void terminal_install_restore_handlers();
 
