@@ -23,11 +23,22 @@ inline extended widen<extended>(double value) {
     return value;
 }
 
-// On the x87 these are single fstp instructions: an overflow traps under the
-// run's arithmetic settings before anything is written.
+#if defined(__x86_64__) || defined(__i386__)
+// One fstp and an fwait: under the run's arithmetic settings an overflowing
+// store traps right there, before the result is copied anywhere, so the
+// variable being stored keeps its old value. A plain conversion would go
+// through a stack temporary and copy stale bytes before the trap is taken.
 inline double store_double(extended value) {
-    return static_cast<double>(value);
+    double stored;
+    asm volatile("fstpl %0\n\tfwait" : "=m"(stored) : "t"(value) : "st");
+    return stored;
 }
 inline single store_single(extended value) {
-    return static_cast<single>(value);
+    single stored;
+    asm volatile("fstps %0\n\tfwait" : "=m"(stored) : "t"(value) : "st");
+    return stored;
 }
+#else
+inline double store_double(extended value) { return static_cast<double>(value); }
+inline single store_single(extended value) { return static_cast<single>(value); }
+#endif

@@ -188,6 +188,16 @@ const std::uint64_t font_glyphs[font_last - font_first + 1] = {
 #undef QF_GLYPH_ROW
 };
 
+namespace {
+constexpr std::array<std::uint64_t, 256> by_code() {
+    std::array<std::uint64_t, 256> table{};
+    for (int g = 0; g < glyph_count; ++g) table[font_first + g] = glyph_table[g];
+    return table;
+}
+}  // namespace
+
+const std::array<std::uint64_t, 256> glyphs_by_code = by_code();
+
 char glyph_character(std::uint64_t cell) {
     for (int g = 0; g < glyph_count; ++g)
         if (font_glyphs[g] == cell) return static_cast<char>(font_first + g);

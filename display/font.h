@@ -2,6 +2,7 @@
 // of the surface (byte k = pixel row k, bit 7 = leftmost pixel).
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 constexpr int font_first = 32;
@@ -18,3 +19,7 @@ inline std::uint64_t font_glyph(char character) {
 // The character whose glyph is exactly this cell word, or 0 when none is; the
 // empty cell reads as a blank.
 char glyph_character(std::uint64_t cell);
+
+// The glyph of every 8-bit code, blank where font_glyph gives a blank: one
+// load with no range test, for drawing runs of text.
+extern const std::array<std::uint64_t, 256> glyphs_by_code;

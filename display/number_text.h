@@ -1,4 +1,31 @@
 // NumberText: the exact characters of a printed number.
+//
+// Method. A double is first brought to 16 decimal digits: |value| is widened
+// to extended, an estimate n of its decimal exponent comes from the binary
+// exponent and the top significand bits in 32-bit integer arithmetic, and the
+// value is scaled by 10^-n with at most three table factors (nearest extended
+// powers of ten, one per octal digit of n) plus one correction by one tenth,
+// each product rounded to a 64-bit significand, to nearest. The scaled value y
+// (0.1 <= y < 1 up to a rounding) plus 922·2^-64 is held as an exact 72-bit
+// binary fraction whose first sixteen decimal digits are cut off by sixteen
+// multiplications by ten. Those 16 digits are then rounded to the significance
+// (15 for doubles, 7 for singles) by the next digit alone, and laid out in
+// plain decimal notation unless that would need more digits than the
+// significance before the point or a significant digit beyond that many
+// decimal places, when the exponent form (letter D, or E for singles) is used.
+//
+// Special cases, told apart by bit pattern before any arithmetic: both zeros
+// print " 0"; infinities and NaNs print a stored word after the sign
+// ("1.#INF", "1.#QNAN", "1.#SNAN", and "-1.#IND" for FFF8000000000000).
+//
+// Accuracy. The 16-digit stage rounds y to 16 places with a threshold of
+// 0.4998 units instead of one half, on top of the few 2^-64 relative errors of
+// the extended products; the second stage looks at the 16th digit only. The
+// result is therefore not always the correctly rounded 15-digit decimal (e.g.
+// 0.54452976302827948... prints " .54452976302828"); it is the exact text
+// this two-stage method gives. Whatever the caller's x87 control word, the
+// products run at 64-bit precision, round to nearest, and the caller's word is
+// in force again on return. No heap is used.
 #pragma once
 
 #include <cstdint>
@@ -15,3 +42,47 @@ NumberText format_double(double value);
 
 // The text of a single: significance 7, exponent letter E.
 NumberText format_single(float value);
+
+// First stage of the conversion: sign position, up to 16 digits and the
+// decimal exponent n, such that the value is 0.d1d2...dk × 10^n.
+struct DecimalDigits {
+    char sign;              // ' ' or '-'
+    std::uint8_t count;     // 1 to 16 digits, or the length of a stored word
+    std::int16_t exponent;  // n
+    char digits[16];        // no trailing zeros; "0" for zero, a stored word for Inf/NaN
+    std::string_view view() const { return {digits, count}; }
+};
+
+// The 16-digit stage for any double (meant for finite non-zero values; zeros
+// give "0" with n = 0 and infinities and NaNs their stored word with n = 1).
+DecimalDigits decimal_digits(double value);
+
+// A digit string whose last digit stands for 10^last_power.
+struct DigitString {
+    char digits[16];
+    std::uint8_t count;
+    std::int16_t last_power;  // q
+    std::string_view view() const { return {digits, count}; }
+};
+
+// Rounds 1 to 16 digits to `significance` digits by the first dropped digit
+// alone, then drops trailing zeros (one digit always remains).
+DigitString round_digits(std::string_view digits, int last_power, int significance);
+
+// An extended value as its bits: 64-bit significand (explicit leading one) and
+// biased exponent (bias 16383).
+struct ExtendedBits {
+    std::uint64_t significand;
+    std::uint16_t biased_exponent;
+};
+
+// Nearest extended values of 10^(j·8^g) (up) and 10^-(j·8^g) (down): entries
+// 0-6 hold j = 1..7 of group 0, 7-13 j = 1..7 of group 1, 14-18 j = 1..5 of group 2.
+struct TenPowerFactors {
+    ExtendedBits up[19];
+    ExtendedBits down[19];
+};
+extern const TenPowerFactors ten_power_factors;
+
+// The scaling limit L = 1 - 922·2^-64: a scaled value at or above it is one digit too large.
+inline constexpr ExtendedBits scaling_limit{0xFFFFFFFFFFFFFC66u, 0x3FFE};

@@ -3,9 +3,9 @@
 // Method: a 1-bit greyscale PNG (foreground white, background black), its
 // image data in a zlib stream of stored (uncompressed) deflate blocks, so no
 // compressor is needed; the CRC-32 of each chunk and the Adler-32 of the zlib
-// stream are computed here. Each pixel row can be repeated to give the
-// picture the proportions of a 640 x 200 display on a 4:3 screen (repeat 2
-// gives 640 x 400, close enough and square-pixelled).
+// stream are computed here. Each pixel row can be written several times:
+// the surface's pixels are about twice as tall as wide on a 4:3 screen, so a
+// repeat of 2 (640 x 400) shows it in roughly its true proportions.
 #pragma once
 
 #include <cstddef>

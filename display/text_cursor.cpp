@@ -92,7 +92,8 @@ struct SurfaceLine {
             if (t.column > t.line_width) line_end();
             std::size_t run = std::min<std::size_t>(count, t.line_width + 1 - t.column);
             std::uint64_t* cell = &screen_surface.cells[t.row - 1][t.column - 1];
-            for (std::size_t i = 0; i < run; ++i) cell[i] = font_glyph(chars[i]);
+            for (std::size_t i = 0; i < run; ++i)
+                cell[i] = glyphs_by_code[static_cast<unsigned char>(chars[i])];
             t.column += static_cast<int>(run);
             chars += run;
             count -= run;

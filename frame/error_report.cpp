@@ -1,19 +1,64 @@
-// Minimal error report until the run-time frame is in place.
+// ErrorReport: the pause prompt and the end of a failed run.
+#include "frame/error_report.h"
+
 #include <unistd.h>
 
-#include <cstdlib>
+#include <cerrno>
+#include <ctime>
 
 #include "common/services.h"
+#include "display/console.h"
+#include "display/screen_surface.h"
 #include "display/text_cursor.h"
+#include "frame/arithmetic_settings.h"
+#include "frame/error_report_text.h"
+#include "frame/run_frame.h"
+#include "platform/stdin_keys.h"
+#include "platform/stdout_bytes.h"
 
-void raise_error(std::uint16_t error_number) {
+namespace {
+
+// Long enough that a key still held from the run is let go, short enough not
+// to be noticed.
+constexpr long pause_nanoseconds = 200'000'000;
+
+// Sleeps for the pause before the prompt's keystroke wait, through signals.
+void pause_before_keystroke() {
+    timespec left{0, pause_nanoseconds};
+    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+    }
+}
+
+// The prompt after a report on the terminal: an empty line, the prompt text,
+// one keystroke, a last line end. The terminal is silent from before the prompt
+// shows, so that nothing typed during the pause is echoed.
+void show_pause_prompt() {
+    const SilentInput input = silence_input(STDIN_FILENO);
+    write_stdout_bytes("\r\nPress any key to return to system");
+    pause_before_keystroke();
+    take_one_keystroke(input);
+    restore_input(input);
+    write_stdout_bytes("\r\n");
+}
+
+}  // namespace
+
+void report_error_at(std::uint16_t error_number, std::uintptr_t code_address) {
+    run_frame.error_number = error_number;
+    run_frame.exit_status = 255;
+    apply_arithmetic_settings();
     flush_redirected_output();
-    const char* message = error_number == 5    ? "Illegal function call"
-                          : error_number == 6  ? "Overflow"
-                          : error_number == 11 ? "Division by zero"
-                                               : "Unprintable error";
-    (void)!write(STDOUT_FILENO, "\r\n", 2);
-    for (const char* p = message; *p; ++p) (void)!write(STDOUT_FILENO, p, 1);
-    (void)!write(STDOUT_FILENO, "\r\n", 2);
-    std::_Exit(255);
+    if (screen_surface.display_touched) restore_startup_display();
+    write_stdout_bytes(format_error_report(error_number, code_location_of(code_address)).text());
+    if (run_frame.stdin_is_console && run_frame.stdout_is_console) show_pause_prompt();
+    end_program(run_frame.exit_status);
+}
+
+// Kept out of line so that its return address is the caller's own call.
+__attribute__((noinline)) void raise_error(std::uint16_t error_number) {
+    // The return address is the instruction after the call; one byte back lies
+    // inside the call itself, which also holds when the call is the last
+    // instruction of its function.
+    const auto return_address = reinterpret_cast<std::uintptr_t>(__builtin_return_address(0));
+    report_error_at(error_number, return_address - 1);
 }

@@ -1,12 +1,7 @@
-// Process entry: the run-time frame starts the benchmark driver.
-#include <unistd.h>
-
+// Process entry: the run-time frame around the benchmark driver.
 #include "common/services.h"
-#include "display/console.h"
-#include "display/text_cursor.h"
+#include "frame/run_frame.h"
 
 int main() {
-    text_output_init(!isatty(STDOUT_FILENO));
-    start_console();
-    bench_driver();
+    run_program(bench_driver);
 }

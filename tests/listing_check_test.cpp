@@ -8,7 +8,9 @@
 
 namespace {
 
-std::string blanks(int n) { return std::string(n, ' '); }
+std::string blanks(int n) {
+    return std::string(n, ' ');
+}
 
 struct StepCase {
     const char* name;

@@ -83,6 +83,20 @@ const std::vector<BoxCase> box_cases = {
      [] { draw_box(-32768, -32768, 32767, 32767, 1, -1); }, [](int, int) { return false; }},
     {"fill from the coordinate limits", [] { fill_box(-32768, 32767, 32767, -32768, 1); },
      [](int, int) { return true; }},
+    {"a narrower viewport clips boxes",
+     [] {
+         screen_surface.x_min = 100;
+         screen_surface.x_max = 199;
+         screen_surface.y_min = 50;
+         screen_surface.y_max = 99;
+         draw_box(150, 60, 300, 120, 1, -1);
+         fill_box(0, 0, 120, 55, 1);
+     },
+     [](int x, int y) {
+         bool box = (y == 60 && x >= 150 && x <= 199) || (x == 150 && y >= 60 && y <= 99);
+         bool fill = x >= 100 && x <= 120 && y >= 50 && y <= 55;
+         return box || fill;
+     }},
     {"dashed line, every other pixel from the first",
      [] { draw_box(0, 5, 31, 5, 1, static_cast<std::int16_t>(0xAAAA)); },
      // the two one-pixel side edges each start their pattern afresh

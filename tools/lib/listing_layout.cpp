@@ -7,7 +7,10 @@
 #include "bench/bench_driver.h"
 #include "display/number_text.h"
 
-const std::uint64_t known_exact_phases_checksum = 0;
+// Obtained from a run and confirmed value by value by tools/exact_phases.py, which
+// rebuilds phases 3 and 4 from rational arithmetic and its own rendering of the
+// number text algorithm.
+const std::uint64_t known_exact_phases_checksum = 0xbae9efda04c94d7bull;
 
 namespace {
 
@@ -177,8 +180,13 @@ ListingReport check_listing(std::string_view data) {
         text.back() != ' ' || !canonical(text.substr(label.size(), text.size() - label.size() - 1)))
         return fail(r, steps, "the result line is damaged");
     if (!r.at_end()) return fail(r, steps, "there is more after the result line");
-    if (exact != known_exact_phases_checksum)
-        return {false, "phases 3 and 4 differ from the known listing (checksum mismatch)", steps,
+    if (exact != known_exact_phases_checksum) {
+        char found[80];
+        std::snprintf(found, sizeof found, " (checksum %016llx, known %016llx)",
+                      static_cast<unsigned long long>(exact),
+                      static_cast<unsigned long long>(known_exact_phases_checksum));
+        return {false, "phases 3 and 4 differ from the known listing" + std::string(found), steps,
                 exact};
+    }
     return {true, "listing ok: 400000 steps follow the layout, phases 3 and 4 match", steps, exact};
 }

@@ -1,0 +1,56 @@
+// RunFrame: the start-up steps and the hand-over to the driver.
+#include "frame/run_frame.h"
+
+#include <unistd.h>
+
+#include <csignal>
+#include <string_view>
+
+#include "common/services.h"
+#include "display/console.h"
+#include "display/text_cursor.h"
+#include "frame/arithmetic_settings.h"
+#include "frame/arithmetic_trap.h"
+#include "platform/stdout_bytes.h"
+
+extern char** environ;
+
+RunFrame run_frame;
+
+namespace {
+
+// The value of the first environment entry that begins with "NO87=", or null.
+const char* no87_value(char** environment) {
+    constexpr std::string_view prefix{"NO87="};
+    for (char** entry = environment; entry != nullptr && *entry != nullptr; ++entry) {
+        if (std::string_view{*entry}.starts_with(prefix)) return *entry + prefix.size();
+    }
+    return nullptr;
+}
+
+// Notes NO87 and writes its text, blanks after the equals sign skipped.
+void take_no87_entry() {
+    const char* value = no87_value(environ);
+    if (value == nullptr) return;
+    run_frame.software_arithmetic = true;
+    while (*value == ' ') ++value;
+    if (*value == '\0') return;
+    write_stdout_bytes(value);
+    write_stdout_bytes("\r\n");
+}
+
+}  // namespace
+
+void run_program(void (*driver)()) {
+    take_no87_entry();
+    install_arithmetic_trap();
+    apply_arithmetic_settings();
+    std::signal(SIGINT, SIG_IGN);
+    run_frame.stdin_is_console = isatty(STDIN_FILENO) == 1;
+    run_frame.stdout_is_console = isatty(STDOUT_FILENO) == 1;
+    text_output_init(!run_frame.stdout_is_console);
+    start_console();
+    driver();
+    // A driver ends the process itself; one that returns has nothing left to do.
+    end_program(0);
+}

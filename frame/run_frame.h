@@ -1,0 +1,29 @@
+// RunFrame: the process around the benchmark, from entry to the driver.
+//
+// Start-up, in this order: every variable of the program starts at zero (static
+// storage, nothing to do at run time); the environment entry NO87 is looked at;
+// the arithmetic settings and their trap are put in force; Ctrl-C is made inert
+// by ignoring SIGINT for the whole run; whether standard input and standard
+// output are the terminal is recorded and the printed text's destination fixed
+// from it; start_console; the driver, which never returns.
+//
+// NO87: the first entry that begins with exactly "NO87=" (upper case) sets
+// software_arithmetic; the blanks after the equals sign are skipped and the rest
+// of the entry, if any, is written unchanged to standard output followed by CR
+// LF, before anything is shown. An empty or all-blank value writes nothing.
+#pragma once
+
+#include <cstdint>
+
+struct RunFrame {
+    std::uint16_t error_number;  // the run-time error being reported; 0 while none
+    std::uint8_t exit_status;    // handed to the platform when the process ends
+    bool stdin_is_console;       // standard input is the terminal
+    bool stdout_is_console;      // standard output is the terminal
+    bool software_arithmetic;    // NO87 was present
+};
+
+extern RunFrame run_frame;
+
+// Runs the start-up and then driver, which must end the process itself.
+[[noreturn]] void run_program(void (*driver)());

@@ -1,0 +1,86 @@
+#include "numeric/extended_fields.h"
+
+#include <bit>
+#include <cstring>
+
+#if defined(__x86_64__) || defined(__i386__)
+
+// Padding bytes beyond the tenth are left zero.
+extended extended_from_fields(ExtendedFields fields) {
+    unsigned char bytes[sizeof(extended)] = {};
+    std::memcpy(bytes, &fields.significand, 8);
+    const std::uint16_t top = static_cast<std::uint16_t>((fields.negative ? 0x8000 : 0) |
+                                                         (fields.biased_exponent & 0x7FFF));
+    bytes[8] = static_cast<unsigned char>(top & 0xFF);
+    bytes[9] = static_cast<unsigned char>(top >> 8);
+    extended value;
+    std::memcpy(&value, bytes, sizeof value);
+    return value;
+}
+
+#else
+#error "fields_of and extended_from_fields need the host's extended layout"
+#endif
+
+namespace {
+
+// A nonzero finite magnitude as significand × 2^(exponent − 63) with the top
+// significand bit set, so that two magnitudes order as (exponent, significand).
+struct Normalised {
+    std::int32_t exponent;  // unbiased
+    std::uint64_t significand;
+};
+
+// Normalises a finite nonzero value; subnormals count as biased exponent 1.
+Normalised normalise(ExtendedFields f) {
+    std::int32_t exponent = (f.biased_exponent == 0 ? 1 : f.biased_exponent) - extended_bias;
+    const int shift = std::countl_zero(f.significand);
+    return {exponent - shift, f.significand << shift};
+}
+
+// Orders two nonzero magnitudes; infinity above every finite one.
+Ordering compare_magnitudes(ExtendedFields a, ExtendedFields b) {
+    if (is_infinite(a) || is_infinite(b)) {
+        if (is_infinite(a) && is_infinite(b)) return Ordering::equal;
+        return is_infinite(a) ? Ordering::greater : Ordering::less;
+    }
+    const Normalised x = normalise(a);
+    const Normalised y = normalise(b);
+    if (x.exponent != y.exponent)
+        return x.exponent < y.exponent ? Ordering::less : Ordering::greater;
+    if (x.significand != y.significand)
+        return x.significand < y.significand ? Ordering::less : Ordering::greater;
+    return Ordering::equal;
+}
+
+// True when the value denotes zero: a zero significand at any finite exponent.
+bool denotes_zero(ExtendedFields f) {
+    return is_finite(f) && f.significand == 0;
+}
+
+}  // namespace
+
+IntegerKind integer_kind(ExtendedFields f) {
+    if (!is_finite(f) || f.significand == 0) return IntegerKind::not_integer;
+    const Normalised n = normalise(f);
+    // Magnitude 1 .. 2^64 - 1 means an unbiased exponent of 0 .. 63; the
+    // bits below the binary point are then the low 63 - exponent bits.
+    if (n.exponent < 0 || n.exponent > 63) return IntegerKind::not_integer;
+    const int fraction_bits = 63 - n.exponent;
+    if (fraction_bits > 0 && (n.significand << (64 - fraction_bits)) != 0)
+        return IntegerKind::not_integer;
+    return ((n.significand >> fraction_bits) & 1) != 0 ? IntegerKind::odd : IntegerKind::even;
+}
+
+Ordering compare_fields(ExtendedFields left, ExtendedFields right) {
+    if (is_nan(left) || is_nan(right)) return Ordering::unordered;
+    const bool left_zero = denotes_zero(left);
+    const bool right_zero = denotes_zero(right);
+    if (left_zero && right_zero) return Ordering::equal;
+    if (left_zero) return right.negative ? Ordering::greater : Ordering::less;
+    if (right_zero) return left.negative ? Ordering::less : Ordering::greater;
+    if (left.negative != right.negative) return left.negative ? Ordering::less : Ordering::greater;
+    const Ordering by_magnitude = compare_magnitudes(left, right);
+    if (!left.negative || by_magnitude == Ordering::equal) return by_magnitude;
+    return by_magnitude == Ordering::less ? Ordering::greater : Ordering::less;
+}

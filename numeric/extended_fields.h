@@ -1,0 +1,93 @@
+// ExtendedFields: an extended value taken apart into its sign, its biased
+// exponent and its 64-bit significand (with the explicit integer bit), and the
+// tests that the elementary functions make on those fields.
+//
+// Method: every argument check of the elementary functions is a test on
+// these three fields, never a floating-point comparison. That keeps the
+// checks free of arithmetic exceptions (a NaN compared with `<` may raise
+// the invalid-operation trap that the run keeps unmasked) and lets an
+// extended type done in software, which holds the same three fields, reuse
+// them unchanged. Only `fields_of` and `extended_from_fields` know how the
+// host stores an extended value.
+//
+// Special cases: biased exponent 0 holds zero and the subnormals, 0x7FFF the
+// infinities (significand 0x8000000000000000) and the NaNs (anything else).
+// The comparison normalises the significand first, so encodings with a
+// clear integer bit order by the value they denote.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "common/types.h"
+
+struct ExtendedFields {
+    bool negative;                  // sign bit
+    std::uint16_t biased_exponent;  // 0 .. 0x7FFF, bias 0x3FFF
+    std::uint64_t significand;      // bit 63 is the explicit integer bit
+};
+
+inline constexpr std::uint16_t extended_bias = 0x3FFF;
+inline constexpr std::uint16_t extended_exponent_all_ones = 0x7FFF;
+inline constexpr std::uint64_t extended_integer_bit = 0x8000000000000000u;
+
+#if defined(__x86_64__) || defined(__i386__)
+// The fields of a host extended value, bit for bit. The host keeps it in the
+// x87 layout: the significand in the first eight bytes, then the sign and
+// the biased exponent in two more, little-endian. Inline and by reference,
+// so that a check reads the words where the value lies.
+inline ExtendedFields fields_of(const extended& value) {
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&value);
+    // Hides where the bytes come from: otherwise the optimiser copies the
+    // whole value into general registers and back to memory, and the x87
+    // load that follows then waits on a failed store forwarding.
+    asm("" : "+r"(bytes));
+    std::uint64_t significand;
+    std::uint16_t top;
+    std::memcpy(&significand, bytes, 8);
+    std::memcpy(&top, bytes + 8, 2);
+    return {(top & 0x8000) != 0, static_cast<std::uint16_t>(top & 0x7FFF), significand};
+}
+#endif
+// The host extended value with exactly these fields.
+extended extended_from_fields(ExtendedFields fields);
+
+// True for +0, -0 and every subnormal (biased exponent 0).
+constexpr bool is_zero_or_subnormal(ExtendedFields f) {
+    return f.biased_exponent == 0;
+}
+// True for +0 and -0 only.
+constexpr bool is_zero(ExtendedFields f) {
+    return f.biased_exponent == 0 && f.significand == 0;
+}
+// True for +infinity and -infinity.
+constexpr bool is_infinite(ExtendedFields f) {
+    return f.biased_exponent == extended_exponent_all_ones && f.significand == extended_integer_bit;
+}
+// True for every NaN encoding (any significand but the infinity's).
+constexpr bool is_nan(ExtendedFields f) {
+    return f.biased_exponent == extended_exponent_all_ones && f.significand != extended_integer_bit;
+}
+// True for every value that is neither infinite nor a NaN.
+constexpr bool is_finite(ExtendedFields f) {
+    return f.biased_exponent != extended_exponent_all_ones;
+}
+// True for a normal number of either sign (biased exponent 1 .. 0x7FFE).
+constexpr bool is_normal(ExtendedFields f) {
+    return f.biased_exponent != 0 && f.biased_exponent != extended_exponent_all_ones;
+}
+// The magnitude with the sign bit cleared.
+constexpr ExtendedFields magnitude_of(ExtendedFields f) {
+    return {false, f.biased_exponent, f.significand};
+}
+
+// What a value is as an integer exponent of `power`.
+enum class IntegerKind { not_integer, even, odd };
+
+// Even or odd for an integer of magnitude 1 .. 2^64 - 1, `not_integer` for
+// anything else: a fraction, a magnitude below 1 or of 2^64 and more, an
+// infinity or a NaN.
+IntegerKind integer_kind(ExtendedFields f);
+
+// Exact order of two values; `unordered` when either is a NaN. +0 equals -0.
+Ordering compare_fields(ExtendedFields left, ExtendedFields right);

@@ -1,2 +1,0 @@
-// Placeholder until the numeric benchmarks land: measures nothing of ours yet.
-#include <benchmark/benchmark.h>

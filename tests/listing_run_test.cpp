@@ -1,0 +1,190 @@
+// A whole run redirected to a file: the listing is whole, follows the layout,
+// its exact phases match their checksum, and every other value lies within the
+// accuracy of the functions of its true value. Also what the checker says of
+// a listing that is cut short or damaged.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "tools/lib/listing_layout.h"
+
+namespace {
+
+const std::string program_path = std::string(QUILLFEN_BINARY_DIR) + "/quillfen";
+
+class ListingRun : public ::testing::Test {
+   protected:
+    static void SetUpTestSuite() {
+        child_process::Launch launch;
+        launch.arguments = {program_path};
+        child_process::Outcome outcome = child_process::run(launch);
+        ASSERT_TRUE(outcome.ended);
+        ASSERT_EQ(outcome.exit_status, 0);
+        listing = new std::string(std::move(outcome.output));
+    }
+    static void TearDownTestSuite() { delete listing; }
+    static std::string* listing;
+
+    // The step lines of the listing, without the banner, tail rows and result.
+    static std::vector<std::string> step_lines() {
+        std::vector<std::string> lines;
+        size_t pos = 0;
+        int line = 0;
+        while (pos < listing->size()) {
+            size_t end = listing->find("\r\n", pos);
+            std::string text = listing->substr(pos, end - pos);
+            pos = end + 2;
+            if (++line <= 3 || text == "    " || text.rfind("Result: ", 0) == 0) continue;
+            lines.push_back(text);
+        }
+        return lines;
+    }
+};
+std::string* ListingRun::listing = nullptr;
+
+TEST_F(ListingRun, IsWholeAndMatchesTheKnownExactPhases) {
+    ListingReport report = check_listing(*listing);
+    EXPECT_TRUE(report.ok) << report.message;
+    EXPECT_EQ(report.steps, 400000);
+    EXPECT_EQ(report.exact_checksum, known_exact_phases_checksum);
+    EXPECT_EQ(step_lines().size(), 400000u);
+}
+
+// The 24-bit generator, written out again so the test does not lean on the program's.
+struct Draws {
+    std::uint32_t state = 0x050000;
+    long double next() {
+        state = (state * 16598013u + 12820163u) & 0xFFFFFFu;
+        return state / 16777216.0L;
+    }
+};
+
+TEST_F(ListingRun, EveryValueLiesNearItsTrueValue) {
+    const std::vector<std::string> lines = step_lines();
+    ASSERT_EQ(lines.size(), 400000u);
+    Draws r;
+    // Error allowed: the function's (2e-15, relative above 1) for each call,
+    // widened by 1 + tan^2 for the tangent, half a unit of the stored double,
+    // plus the text's: its two roundings, to 16 digits and then to 15, stay
+    // within 0.55 of a unit in the 15th digit.
+    auto check = [](long double printed, long double truth, long double function_error, int phase,
+                    int x, int which) {
+        long double unit = std::pow(10.0L, std::floor(std::log10(std::fabs(truth))) - 14);
+        long double allowed = function_error + std::fabs(truth) * 0x1p-53L + 0.56L * unit;
+        ASSERT_LE(std::fabs(printed - truth), allowed)
+            << "phase " << phase << " x = " << x << " value " << "ABC"[which] << " printed "
+            << static_cast<double>(printed) << " true " << static_cast<double>(truth);
+    };
+    auto err = [](long double f) { return 2e-15L * std::fmax(1.0L, std::fabs(f)); };
+    const long double pi_addend = 3.1415926;
+    const long double e_addend = 2.7f;
+    for (int phase = 1; phase <= 8; ++phase) {
+        for (int x = 1; x <= 50000; ++x) {
+            const std::string& line = lines[(phase - 1) * 50000 + x - 1];
+            char* end = nullptr;
+            std::string normal = line;
+            for (char& ch : normal)
+                if (ch == 'D') ch = 'e';
+            // Read in extended, so that reading adds no error of its own.
+            long double a = std::strtold(normal.c_str(), &end);
+            long double b = std::strtold(end, &end);
+            long double c = std::strtold(end, &end);
+            long double lx = x, ta, tb, tc, ea, eb, ec;
+            switch (phase) {
+                case 1: {
+                    long double t = std::tan(lx);
+                    ta = 2 * std::sin(lx), ea = 2 * err(ta);
+                    tb = std::cos(lx), eb = err(tb);
+                    tc = t, ec = err(t) * (1 + t * t);
+                    break;
+                }
+                case 2:
+                    ta = std::atan(lx) + r.next(), ea = err(std::atan(lx));
+                    tb = std::log(lx) + r.next(), eb = err(std::log(lx));
+                    tc = x >= 709 ? lx * lx : std::exp(lx), ec = x >= 709 ? 0 : err(tc);
+                    break;
+                case 3:
+                case 4: {
+                    long double scale = phase == 3 ? 100 : 1;
+                    ta = (lx + lx) + r.next() * scale, ea = 0;
+                    tb = lx + r.next() * scale, eb = 0;
+                    tc = (phase == 3 ? lx * lx : lx + 1) + r.next() * scale, ec = 0;
+                    break;
+                }
+                default: {
+                    long double add = phase == 7 ? pi_addend : phase == 8 ? e_addend : 0;
+                    ta = std::cos(2 * lx) + r.next() + add, ea = err(1);
+                    tb = std::sin(lx) + r.next() + add, eb = err(1);
+                    long double ln = std::log(lx + 1);
+                    tc = ln + r.next() + add, ec = err(ln);
+                }
+            }
+            check(a, ta, ea, phase, x, 0);
+            check(b, tb, eb, phase, x, 1);
+            check(c, tc, ec, phase, x, 2);
+        }
+    }
+}
+
+struct Damage {
+    const char* name;
+    std::string (*apply)(std::string);
+    const char* says;  // a piece of the checker's message
+};
+
+std::string cut_in_half(std::string s) { return s.substr(0, s.size() / 2); }
+std::string cut_inside_last_step(std::string s) {
+    size_t result = s.rfind("Result: ");
+    return s.substr(0, result - 7);
+}
+// Where step line n (from 0) starts: past the banner, not counting tail rows.
+size_t step_start(const std::string& s, long n) {
+    size_t pos = 0;
+    for (int i = 0; i < 3; ++i) pos = s.find("\r\n", pos) + 2;
+    for (long i = 0; i < n; ++i) {
+        pos = s.find("\r\n", pos) + 2;
+        if (s.compare(pos, 6, "    \r\n") == 0) pos += 6;
+    }
+    return pos;
+}
+
+std::string change_a_digit_in_phase_3(std::string s) {
+    size_t pos = step_start(s, 2 * 50000 + 10);
+    size_t digit = s.find_first_of("12345678", pos);
+    s[digit] = s[digit] == '1' ? '2' : '1';
+    return s;
+}
+std::string drop_a_zone_blank_in_phase_5(std::string s) {
+    size_t pos = step_start(s, 4 * 50000 + 10);
+    size_t blanks = s.find("  ", pos);
+    s.erase(blanks, 1);
+    return s;
+}
+std::string drop_a_tail_row(std::string s) {
+    size_t tail = s.find("\r\n    \r\n");
+    s.erase(tail, 6);
+    return s;
+}
+
+TEST_F(ListingRun, CheckerSaysWhatIsWrong) {
+    const Damage cases[] = {
+        {"cut in half", cut_in_half, "cut short"},
+        {"cut inside the last step", cut_inside_last_step, "cut short"},
+        {"a digit changed in phase 3", change_a_digit_in_phase_3, "phases 3 and 4 differ"},
+        {"a zone blank lost in phase 5", drop_a_zone_blank_in_phase_5, "layout"},
+        {"a tail row lost in phase 1", drop_a_tail_row, "layout"},
+    };
+    for (const Damage& d : cases) {
+        SCOPED_TRACE(d.name);
+        ListingReport report = check_listing(d.apply(*listing));
+        EXPECT_FALSE(report.ok);
+        EXPECT_NE(report.message.find(d.says), std::string::npos) << report.message;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,328 @@
+// Tests of the number text form: exact texts of doubles and singles, the two
+// conversion stages on their own, the power-of-ten factors against a correctly
+// rounded decimal reader, and the caller's x87 settings left as they were.
+#include "display/number_text.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "common/types.h"
+
+namespace {
+
+constexpr std::uint64_t B(double v) {
+    return std::bit_cast<std::uint64_t>(v);
+}
+double D(std::uint64_t bits) {
+    return std::bit_cast<double>(bits);
+}
+
+struct TextCase {
+    const char* what;
+    std::uint64_t bits;
+    const char* text;
+};
+
+// Value, as the double nearest to the literal or by bit pattern, and its complete text.
+const TextCase double_texts[] = {
+    {"zero", B(0.0), " 0"},
+    {"negative zero", 0x8000000000000000u, " 0"},
+    {"one half", B(0.5), " .5"},
+    {"one", B(1.0), " 1"},
+    {"minus one", B(-1.0), "-1"},
+    {"100", B(100.0), " 100"},
+    {"100000", B(100000.0), " 100000"},
+    {"2500000000", B(2500000000.0), " 2500000000"},
+    {"1/3", 0x3FD5555555555555u, " .333333333333333"},
+    {"2/3", 0x3FE5555555555555u, " .666666666666667"},
+    {"-2.5", B(-2.5), "-2.5"},
+    {"0.1", B(0.1), " .1"},
+    {"0.05", B(0.05), " .05"},
+    {"0.001", B(0.001), " .001"},
+    {"0.00001", B(0.00001), " .00001"},
+    {"0.0001", B(0.0001), " .0001"},
+    {"0.1 + 0.2", 0x3FD3333333333334u, " .3"},
+    {"pi", 0x400921FB54442D18u, " 3.14159265358979"},
+    {"3.1415926", 0x400921FB4D12D84Au, " 3.1415926"},
+    {"1/7", 0x3FC2492492492492u, " .142857142857143"},
+    {"123456789.012345", B(123456789.012345), " 123456789.012345"},
+    {"12345678901234.5", B(12345678901234.5), " 12345678901234.5"},
+    {"123456789012345", B(123456789012345.0), " 123456789012345"},
+    {"100000000000000.5", B(100000000000000.5), " 100000000000001"},
+    {"1e14", B(1e14), " 100000000000000"},
+    {"999999999999999", B(999999999999999.0), " 999999999999999"},
+    {"999999999999999.9", 0x430C6BF52633FFFFu, " 1D+15"},
+    {"1e15", B(1e15), " 1D+15"},
+    {"1e16", B(1e16), " 1D+16"},
+    {"1234567890123456", B(1234567890123456.0), " 1.23456789012346D+15"},
+    {"123456789012345678", 0x437B69B4BA630F35u, " 1.23456789012346D+17"},
+    {"1e-15", B(1e-15), " .000000000000001"},
+    {"1.2e-14", B(1.2e-14), " .000000000000012"},
+    {"1.23e-14", B(1.23e-14), " 1.23D-14"},
+    {"1.5e-15", B(1.5e-15), " 1.5D-15"},
+    {"1e-16", B(1e-16), " 1D-16"},
+    {"0.000123456789012345", B(0.000123456789012345), " 1.23456789012345D-04"},
+    {"0.9999999999999999", 0x3FEFFFFFFFFFFFFFu, " 1"},
+    {"two-stage rounding", 0x3FE16CC9AE7CF680u, " .54452976302828"},
+    {"1e100", B(1e100), " 1D+100"},
+    {"1e300", B(1e300), " 1D+300"},
+    {"1e-100", B(1e-100), " 1D-100"},
+    {"-1.23456789012345e-100", B(-1.23456789012345e-100), "-1.23456789012345D-100"},
+    {"largest double", 0x7FEFFFFFFFFFFFFFu, " 1.79769313486232D+308"},
+    {"smallest denormal", 0x0000000000000001u, " 4.94065645841247D-324"},
+    {"largest denormal", 0x000FFFFFFFFFFFFFu, " 2.2250738585072D-308"},
+    {"2^709", 0x6C40000000000000u, " 2.69318958159277D+213"},
+    {"positive infinity", 0x7FF0000000000000u, " 1.#INF"},
+    {"negative infinity", 0xFFF0000000000000u, "-1.#INF"},
+    {"quiet NaN", 0x7FF8000000000000u, " 1.#QNAN"},
+    {"indefinite", 0xFFF8000000000000u, "-1.#IND"},
+    {"negative quiet NaN", 0xFFF8000000000001u, "-1.#QNAN"},
+    {"signalling NaN", 0x7FF0000000000001u, " 1.#SNAN"},
+    {"negative signalling NaN", 0xFFF0000000000001u, "-1.#SNAN"},
+    {"99999.99999999999", B(99999.99999999999), " 100000"},
+    {"-0.0177026185808078", B(-0.0177026185808078), "-1.77026185808078D-02"},
+    {"0.012345678901234", B(0.012345678901234), " .012345678901234"},
+    {"0.0177", B(0.0177), " .0177"},
+    {"-12345678901234.5", B(-12345678901234.5), "-12345678901234.5"},
+};
+
+TEST(NumberText, DoubleTexts) {
+    for (const auto& c : double_texts) {
+        EXPECT_EQ(format_double(D(c.bits)).view(), c.text) << c.what;
+    }
+}
+
+struct SingleCase {
+    const char* what;
+    std::uint32_t bits;
+    const char* text;
+};
+
+constexpr std::uint32_t S(float v) {
+    return std::bit_cast<std::uint32_t>(v);
+}
+
+const SingleCase single_texts[] = {
+    {"2.7", S(2.7f), " 2.7"},
+    {"0.1", S(0.1f), " .1"},
+    {"1e7", S(1e7f), " 1E+07"},
+    {"16777216", S(16777216.0f), " 1.677722E+07"},
+    {"1.5e-7", S(1.5e-7f), " 1.5E-07"},
+    {"1e-7", S(1e-7f), " .0000001"},
+    {"1/3", S(1.0f / 3.0f), " .3333333"},
+    {"2/3", S(2.0f / 3.0f), " .6666667"},
+    {"0.05", S(0.05f), " .05"},
+    {"negative zero", 0x80000000u, " 0"},
+    {"largest single", 0x7F7FFFFFu, " 3.402823E+38"},
+    {"smallest denormal", 0x00000001u, " 1.401298E-45"},
+    {"negative infinity", 0xFF800000u, "-1.#INF"},
+    {"indefinite", 0xFFC00000u, "-1.#IND"},
+    {"quiet NaN", 0x7FC00000u, " 1.#QNAN"},
+    {"signalling NaN", 0x7F800001u, " 1.#SNAN"},
+};
+
+TEST(NumberText, SingleTexts) {
+    for (const auto& c : single_texts) {
+        EXPECT_EQ(format_single(std::bit_cast<float>(c.bits)).view(), c.text) << c.what;
+    }
+}
+
+struct DigitsCase {
+    const char* what;
+    std::uint64_t bits;
+    const char* digits;
+    int exponent;
+};
+
+// The 16-digit stage: digits truncated after adding 922·2^-64 to the scaled value.
+const DigitsCase digit_cases[] = {
+    {"two-stage rounding", 0x3FE16CC9AE7CF680u, "5445297630282795", 0},
+    {"1/3", 0x3FD5555555555555u, "3333333333333333", 0},
+    {"one, scaled to L and corrected", B(1.0), "1", 1},
+    {"ten", B(10.0), "1", 2},
+    {"999999999999999.9", 0x430C6BF52633FFFFu, "9999999999999999", 15},
+    {"0.9999999999999999", 0x3FEFFFFFFFFFFFFFu, "9999999999999999", 0},
+    {"largest double", 0x7FEFFFFFFFFFFFFFu, "1797693134862316", 309},
+    {"smallest denormal", 0x0000000000000001u, "4940656458412465", -323},
+    {"-2.5", B(-2.5), "25", 1},
+    {"zero", B(0.0), "0", 0},
+    {"infinity", 0x7FF0000000000000u, "1#INF", 1},
+};
+
+TEST(NumberText, DecimalDigits) {
+    for (const auto& c : digit_cases) {
+        const DecimalDigits d = decimal_digits(D(c.bits));
+        EXPECT_EQ(d.view(), c.digits) << c.what;
+        EXPECT_EQ(d.exponent, c.exponent) << c.what;
+        EXPECT_EQ(d.sign, (c.bits >> 63) ? '-' : ' ') << c.what;
+    }
+}
+
+struct RoundCase {
+    const char* what;
+    const char* digits;
+    int q;
+    int significance;
+    const char* rounded;
+    int rounded_q;
+};
+
+const RoundCase round_cases[] = {
+    {"16th digit 5 rounds up, zero dropped", "5445297630282795", -16, 15, "54452976302828", -14},
+    {"all nines carry to one", "9999999999999999", -16, 15, "1", 0},
+    {"only the next digit decides", "1234567499999999", -16, 7, "1234567", -7},
+    {"next digit 5 rounds up", "12345675", -8, 7, "1234568", -7},
+    {"carry through nines", "1299999999999996", -16, 15, "13", -2},
+    {"up from a zero digit", "1200000000000005", -16, 15, "120000000000001", -15},
+    {"carry grows q by digits dropped", "95", 0, 1, "1", 2},
+    {"below the significance: unchanged", "123", -3, 15, "123", -3},
+    {"trailing zeros dropped", "1040", -2, 15, "104", -1},
+    {"zero stays one digit", "0", 0, 15, "0", 0},
+    {"stored word passes", "1#QNAN", -5, 15, "1#QNAN", -5},
+};
+
+TEST(NumberText, RoundDigits) {
+    for (const auto& c : round_cases) {
+        const DigitString r = round_digits(c.digits, c.q, c.significance);
+        EXPECT_EQ(r.view(), c.rounded) << c.what;
+        EXPECT_EQ(r.last_power, c.rounded_q) << c.what;
+    }
+}
+
+ExtendedBits bits_of(extended v) {
+    std::uint64_t significand;
+    std::uint16_t exponent;
+    std::memcpy(&significand, &v, 8);
+    std::memcpy(&exponent, reinterpret_cast<const char*>(&v) + 8, 2);
+    return {significand, exponent};
+}
+
+std::string hex(ExtendedBits b) {
+    char s[40];
+    std::snprintf(s, sizeof s, "%04X:%016llX", b.biased_exponent,
+                  static_cast<unsigned long long>(b.significand));
+    return s;
+}
+
+// Each factor is the nearest extended value of its exact power of ten, as the
+// C library's correctly rounded reader gives it.
+TEST(NumberText, TenPowerFactorsAreNearestExtended) {
+    const int powers[19] = {1, 2, 3, 4, 5, 6, 7, 8, 16, 24, 32, 40, 48, 56, 64, 128, 192, 256, 320};
+    for (int i = 0; i < 19; ++i) {
+        for (int sign : {1, -1}) {
+            const std::string decimal = "1e" + std::to_string(sign * powers[i]);
+            const ExtendedBits want = bits_of(std::strtold(decimal.c_str(), nullptr));
+            const ExtendedBits have =
+                sign > 0 ? ten_power_factors.up[i] : ten_power_factors.down[i];
+            EXPECT_EQ(hex(have), hex(want)) << decimal;
+        }
+    }
+    EXPECT_EQ(hex(ten_power_factors.down[0]), "3FFB:CCCCCCCCCCCCCCCD");
+    EXPECT_EQ(hex(ten_power_factors.up[18]), "4426:81842F29F2CCE376");
+    const extended limit = 1.0L - std::ldexp(922.0L, -64);
+    EXPECT_EQ(hex(scaling_limit), hex(bits_of(limit)));
+}
+
+// Over random finite doubles, the 16 digits are the exact decimal expansion
+// rounded up from 0.4998 of a unit in the 16th place, wherever the exact
+// remainder is clear of that threshold by more than the products' error.
+TEST(NumberText, DigitsMatchExactExpansion) {
+    std::mt19937_64 rng(20261223);
+    int compared = 0;
+    for (int i = 0; i < 20000; ++i) {
+        std::uint64_t bits = rng();
+        if (((bits >> 52) & 0x7FF) == 0x7FF) continue;
+        const double v = D(bits);
+        if (v == 0) continue;
+        char exact[64];
+        std::snprintf(exact, sizeof exact, "%.29e", std::fabs(v));
+        // exact: d.ddd...(29 digits)e±XXX
+        std::string all(1, exact[0]);
+        all.append(exact + 2, 29);
+        const int e10 = std::atoi(std::strchr(exact, 'e') + 1);
+        const double rest = std::strtod(("0." + all.substr(16)).c_str(), nullptr);
+        if (std::fabs(rest - 0.4998) < 0.01) continue;
+        std::string want = all.substr(0, 16);
+        int n = e10 + 1;
+        if (rest >= 0.4998) {
+            int j = 15;
+            while (j >= 0 && want[j] == '9') want[j--] = '0';
+            if (j < 0) {
+                want = "1";
+                ++n;
+            } else {
+                ++want[j];
+            }
+        }
+        while (want.size() > 1 && want.back() == '0') want.pop_back();
+        const DecimalDigits d = decimal_digits(v);
+        ASSERT_EQ(d.view(), want) << exact;
+        ASSERT_EQ(d.exponent, n) << exact;
+        ++compared;
+    }
+    EXPECT_GT(compared, 15000);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+
+std::uint16_t control_word() {
+    std::uint16_t cw;
+    asm volatile("fnstcw %0" : "=m"(cw));
+    return cw;
+}
+
+void set_control_word(std::uint16_t cw) {
+    asm volatile("fnclex\n\tfldcw %0" ::"m"(cw));
+}
+
+// Formats under the given control word; an exception left pending for the
+// caller's unmasked traps is raised by the fwait, before the defaults return.
+// The word is compared as read back, since the processor sets reserved bit 6.
+NumberText format_under(std::uint16_t cw, double v, std::uint16_t& cw_before,
+                        std::uint16_t& cw_after) {
+    set_control_word(cw);
+    cw_before = control_word();
+    const NumberText t = format_double(v);
+    cw_after = control_word();
+    asm volatile("fwait");
+    set_control_word(0x037F);
+    return t;
+}
+
+struct ControlCase {
+    const char* what;
+    std::uint16_t cw;
+};
+
+const ControlCase caller_settings[] = {
+    {"defaults", 0x037F},
+    {"the program's: invalid, zero-divide, overflow unmasked", 0x1332},
+    {"53-bit precision, round to zero", 0x0E7F},
+    {"24-bit precision, round up", 0x087F},
+    {"round down, inexact unmasked", 0x075F},
+    {"the program's with inexact unmasked too", 0x1312},
+};
+
+TEST(NumberText, CallerSettingsNeitherChangeTextNorSurvive) {
+    for (const auto& s : caller_settings) {
+        for (const auto& c : double_texts) {
+            std::uint16_t before = 0, after = 0;
+            const NumberText t = format_under(s.cw, D(c.bits), before, after);
+            EXPECT_EQ(t.view(), c.text) << s.what << ": " << c.what;
+            EXPECT_EQ(after, before) << s.what << ": " << c.what;
+            EXPECT_EQ(before | 0x0040, s.cw | 0x0040) << s.what;
+        }
+    }
+}
+
+#endif
+
+}  // namespace

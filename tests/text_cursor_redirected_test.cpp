@@ -1,0 +1,189 @@
+// Print items when standard output is not the console: the bytes that reach
+// the file, the second column counter, and a run that survives a closed pipe
+// or a full disk.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/services.h"
+#include "display/number_text.h"
+#include "display/screen_surface.h"
+#include "display/text_cursor.h"
+
+namespace {
+
+// Runs `print` with standard output sent to a temporary file and the
+// redirected path on, and returns the bytes the file received.
+std::string captured(const std::function<void()>& print) {
+    std::fflush(stdout);
+    char path[] = "/tmp/quillfen-redirected-XXXXXX";
+    const int file = mkstemp(path);
+    EXPECT_GE(file, 0);
+    const int saved = dup(STDOUT_FILENO);
+    dup2(file, STDOUT_FILENO);
+    text_output_init(true);
+    print();
+    flush_redirected_output();
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+    text_output_init(false);
+    std::string bytes;
+    lseek(file, 0, SEEK_SET);
+    char chunk[4096];
+    for (ssize_t n; (n = read(file, chunk, sizeof(chunk))) > 0;) bytes.append(chunk, n);
+    close(file);
+    unlink(path);
+    return bytes;
+}
+
+std::string item(char letter, int n) {
+    return std::string(n - 1, letter) + " ";
+}
+std::string blanks(int n) {
+    return std::string(n, ' ');
+}
+
+struct RedirectedCase {
+    const char* name;
+    std::function<void()> print;
+    std::string bytes;
+    bool locates = false;  // the case moves the surface cursor to (10, 15)
+};
+
+std::string many_lines() {
+    std::string all;
+    for (int i = 0; i < 3000; ++i) all += std::string(40, static_cast<char>('a' + i % 26)) + "\r\n";
+    return all;
+}
+
+const std::vector<RedirectedCase> redirected_cases = {
+    {"banner lines end in CR LF",
+     [] {
+         print_text("first", Separator::line_end);
+         print_text("second", Separator::line_end);
+         print_text("", Separator::line_end);
+     },
+     "first\r\nsecond\r\n\r\n"},
+    {"a listing line keeps its zone blanks",
+     [] {
+         print_text(item('a', 19), Separator::zone);
+         print_text(item('b', 19), Separator::zone);
+         print_text(item('c', 19), Separator::join);
+         print_text("    ", Separator::line_end);
+     },
+     item('a', 19) + blanks(9) + item('b', 19) + blanks(9) + item('c', 19) + "    \r\n"},
+    {"a tail that does not fit goes after a line end",
+     [] {
+         print_text(item('a', 19), Separator::zone);
+         print_text(item('b', 19), Separator::zone);
+         print_text(item('c', 22), Separator::join);
+         print_text("    ", Separator::line_end);
+     },
+     item('a', 19) + blanks(9) + item('b', 19) + blanks(9) + item('c', 22) + "\r\n    \r\n"},
+    {"zone from column 57 ends the line without blanks",
+     [] {
+         print_text(std::string(56, 'x'), Separator::zone);
+         print_text("y", Separator::join);
+     },
+     std::string(56, 'x') + "\r\ny"},
+    {"no wrap past column 80, then the next item starts a line",
+     [] {
+         print_text(std::string(100, 'x'), Separator::join);
+         print_text("ab", Separator::join);
+     },
+     std::string(100, 'x') + "\r\nab"},
+    {"past column 80 an empty item fits and ends no line",
+     [] {
+         print_text(std::string(100, 'x'), Separator::join);
+         print_text("", Separator::join);
+         print_text("", Separator::line_end);
+     },
+     std::string(100, 'x') + "\r\n"},
+    {"locate leaves the column counter alone",
+     [] {
+         print_text("abc", Separator::join);
+         locate(10, 15);
+         print_text("d", Separator::zone);
+         print_text("e", Separator::join);
+     },
+     "abcd" + blanks(10) + "e", true},
+    {"the result line",
+     [] {
+         locate(10, 15);
+         print_text("Result: ", Separator::join);
+         print_number(12.5, Separator::line_end);
+     },
+     "Result:  12.5 \r\n", true},
+    {"more than one buffer's worth arrives whole and in order",
+     [] {
+         for (int i = 0; i < 3000; ++i)
+             print_text(std::string(40, static_cast<char>('a' + i % 26)), Separator::line_end);
+     },
+     many_lines()},
+};
+
+TEST(Redirected, ItemsGoToStandardOutputAndNothingIsDrawn) {
+    for (const RedirectedCase& c : redirected_cases) {
+        surface_enter();
+        locate(3, 7);
+        const std::string bytes = captured(c.print);
+        EXPECT_EQ(bytes, c.bytes) << c.name;
+        int lit_cells = 0;
+        for (auto& row : screen_surface.cells)
+            for (std::uint64_t cell : row) lit_cells += cell != 0;
+        EXPECT_EQ(lit_cells, 0) << c.name;
+        // Only locate moves the surface cursor.
+        EXPECT_EQ(text_state.row, c.locates ? 10 : 3) << c.name;
+        EXPECT_EQ(text_state.column, c.locates ? 15 : 7) << c.name;
+    }
+}
+
+TEST(Redirected, TheColumnCounterFollowsThePrintedCharacters) {
+    captured([] {
+        print_text("abc", Separator::zone);
+        EXPECT_EQ(text_state.redirected_column, 15);
+        print_text(std::string(70, 'x'), Separator::join);  // 14 + 70 > 80: a line end first
+        EXPECT_EQ(text_state.redirected_column, 71);
+        print_text("", Separator::line_end);
+        EXPECT_EQ(text_state.redirected_column, 1);
+    });
+}
+
+// A reader that has gone away, or a disk that is full, must not end the run.
+TEST(RedirectedDeathTest, WriteErrorsOnStandardOutputAreIgnored) {
+    auto flood = [] {
+        text_output_init(true);
+        for (int i = 0; i < 5000; ++i) print_text(std::string(70, 'z'), Separator::line_end);
+        flush_redirected_output();
+        print_text("after", Separator::line_end);
+        flush_redirected_output();
+    };
+    EXPECT_EXIT(
+        {
+            int ends[2];
+            if (pipe(ends) != 0) std::_Exit(3);
+            close(ends[0]);
+            dup2(ends[1], STDOUT_FILENO);
+            flood();
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << "closed pipe";
+    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full to fill";
+    EXPECT_EXIT(
+        {
+            dup2(open("/dev/full", O_WRONLY), STDOUT_FILENO);
+            flood();
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << "full disk";
+}
+
+}  // namespace
