@@ -7,21 +7,19 @@ export LC_ALL=C.UTF-8
 
 pane_script <<'EOF_PANE'
 : <"$work/go"
-"$program"
+(
+    echo "$BASHPID" >"$work/pid"
+    exec "$program"
+)
 echo $? >"$work/status"
 : <"$work/go2"
 IFS= read -r -s -t 1 -d '' queued || true
 printf '%s' "$queued" | od -An -tx1 | tr -s ' \n' ' ' >"$work/next_reader"
 EOF_PANE
-start_pane 80 25 LANG=C.UTF-8
-release go
-
-wait_for 20 line_has 4 "$(repeat ─ 80)" || fail "the run never showed its rule"
-for key in C-c 'C-\' C-z a; do
-    tmx send-keys -t 0 "$key"
-    sleep 0.1
-done
-[ ! -e "$work/status" ] || fail "a key during the phases ended the run"
+start_stopped_mid_phase LANG=C.UTF-8
+for key in C-c 'C-\' C-z a; do tmx send-keys -t 0 "$key"; done
+sleep 0.1
+kill -s CONT "$pid"
 wait_for 60 line_has 10 "Result: " || fail "the run did not reach its result"
 sleep 0.5
 [ ! -e "$work/status" ] || fail "a key typed during the phases ended the wait"

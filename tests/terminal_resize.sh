@@ -7,18 +7,20 @@ export LC_ALL=C.UTF-8
 
 pane_script <<'EOF_PANE'
 : <"$work/go"
-"$program"
+(
+    echo "$BASHPID" >"$work/pid"
+    exec "$program"
+)
 echo $? >"$work/status"
 : <"$work/go2"
 EOF_PANE
-start_pane 80 25 LANG=C.UTF-8
-release go
 resize() { tmx resize-window -t 0 -x "$1" -y "$2"; }
 
-wait_for 20 line_has 4 "$(repeat ─ 80)" || fail "the rule never showed"
+start_stopped_mid_phase LANG=C.UTF-8
 resize 40 5
 sleep 0.2
 resize 100 30
+kill -s CONT "$pid"
 wait_for 5 line_has 3 "Copyright (C) 2026 the Quillfen bench authors" ||
     fail "the banner was not repainted after the resize during the phases"
 

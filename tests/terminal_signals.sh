@@ -18,13 +18,9 @@ stty -g >"$work/settings.after"
 EOF_PANE
 
 for signal in TERM HUP QUIT SEGV BUS ILL ABRT; do
-    rm -f "$work/pid"
-    start_pane 80 25 LANG=C.UTF-8
-    release go
-    wait_for 20 pane_is '#{alternate_on}' 1 || fail "$signal: surface never shown"
-    wait_for 5 file_exists "$work/pid" || fail "$signal: no process id"
-    sleep 0.2
-    kill -s "$signal" "$(cat "$work/pid")"
+    start_stopped_mid_phase LANG=C.UTF-8 || continue
+    kill -s "$signal" "$pid"  # held while stopped, taken mid-phase on continuing
+    kill -s CONT "$pid"
     wait_for 10 file_exists "$work/status" || fail "$signal: the run did not end"
     check "$signal: ended by the signal" $((128 + $(kill -l "$signal"))) "$(cat "$work/status")"
     check "$signal: normal screen" 0 "$(pane_format '#{alternate_on}')"

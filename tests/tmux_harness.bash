@@ -62,7 +62,7 @@ start_pane() {  # COLUMNS ROWS [ENV=VALUE ...]
     tmx kill-server 2>/dev/null || true
     panes=$((panes + 1))
     socket=$work/tmux-$panes.sock
-    rm -f "$work/status" "$work/stderr" "$work/next_reader"
+    rm -f "$work/status" "$work/stderr" "$work/next_reader" "$work"/settings.*
     local env_args=()
     for e in "$@"; do env_args+=(-e "$e"); done
     tmx new-session -d -x "$columns" -y "$rows" "${env_args[@]}" \
@@ -94,3 +94,34 @@ line_has() { pane_line "$1" | grep -qF -- "$2"; }
 
 # repeat CHAR COUNT
 repeat() { local s=""; for ((i = 0; i < $2; i++)); do s+=$1; done; printf '%s' "$s"; }
+
+# The phases last a fraction of a second, too short to act in reliably. So
+# a test that must act during them stops the program (SIGSTOP, which it
+# cannot catch) as soon as the rule shows, and goes on only if the stop
+# landed before the end boxes; otherwise it starts the run again. Keys and
+# signals sent while it is stopped reach it mid-phase when it continues.
+# The pane script must write the program's pid to $work/pid. Leaves $pid set.
+start_stopped_mid_phase() {  # [ENV=VALUE ...]
+    local attempt
+    for attempt in 1 2 3 4 5 6 7 8; do
+        rm -f "$work/pid"
+        start_pane 80 25 "$@"
+        release go
+        wait_for 5 file_exists "$work/pid" || { fail "no process id"; return 1; }
+        pid=$(cat "$work/pid")
+        local rule
+        rule=$(repeat ─ 80)
+        local deadline=$((SECONDS + 10))
+        while ! pane_line 4 | grep -qF -- "$rule"; do
+            [ "$SECONDS" -lt "$deadline" ] || break
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.005
+        done
+        kill -s STOP "$pid" 2>/dev/null || continue
+        sleep 0.05  # the frame the terminal had before the stop, if any, lands
+        if line_has 4 "$rule" && ! line_has 10 "Result"; then return 0; fi
+        kill -s CONT "$pid"
+    done
+    fail "could not stop the run during its phases"
+    return 1
+}
