@@ -164,11 +164,12 @@ void note_resize(int) {
 
 bool locale_name_is_utf8(const char* name) {
     if (name == nullptr) return false;
-    const char* dot = name;
-    while (*dot != '\0' && *dot != '.') ++dot;
-    if (*dot != '.') return false;
+    // The character set follows the dot ("en_US.UTF-8@euro"); a name without a
+    // dot may be the character set alone ("UTF-8", as some systems set it).
+    const char* p = name;
+    while (*p != '\0' && *p != '.') ++p;
+    p = *p == '.' ? p + 1 : name;
     const char* wanted = "utf8";
-    const char* p = dot + 1;
     for (; *p != '\0' && *p != '@'; ++p) {
         if (*p == '-') continue;
         char c = *p >= 'A' && *p <= 'Z' ? static_cast<char>(*p - 'A' + 'a') : *p;

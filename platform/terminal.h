@@ -45,7 +45,8 @@ TerminalSize terminal_size();
 // LC_ALL, LC_CTYPE, LANG; read once at terminal_open.
 bool terminal_utf8();
 
-// True for locale names whose character set is UTF-8 ("C.UTF-8", "en_US.utf8").
+// True for locale names whose character set is UTF-8 ("C.UTF-8", "en_US.utf8",
+// or the bare "UTF-8").
 bool locale_name_is_utf8(const char* name);
 
 // Switches signal generation off: Ctrl-C, Ctrl-\ and Ctrl-Z become plain keys.
