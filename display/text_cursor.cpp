@@ -112,8 +112,12 @@ struct RedirectedLine {
 
     static void write(const char* chars, std::size_t count) {
         out_bytes(chars, count);
+        // Counted in a local: the counter in the record could alias the
+        // characters, which would make every step of the loop a store.
+        int printable = 0;
         for (std::size_t i = 0; i < count; ++i)
-            if (static_cast<unsigned char>(chars[i]) >= 32) ++text_state.redirected_column;
+            printable += static_cast<unsigned char>(chars[i]) >= 32;
+        text_state.redirected_column += printable;
     }
 };
 

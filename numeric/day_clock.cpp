@@ -11,6 +11,8 @@ single seconds_from_time_of_day(TimeOfDay time) {
     return static_cast<single>(v);
 }
 
+TimeOfDay (*time_of_day_source)() = read_time_of_day;
+
 single seconds_since_midnight() {
-    return seconds_from_time_of_day(read_time_of_day());
+    return seconds_from_time_of_day(time_of_day_source());
 }

@@ -21,3 +21,7 @@
 
 // The reading for a given local time of day.
 single seconds_from_time_of_day(TimeOfDay time);
+
+// Where seconds_since_midnight takes the time of day from: the host's clock,
+// unless a test or a picture tool puts a fixed sequence of readings in its place.
+extern TimeOfDay (*time_of_day_source)();

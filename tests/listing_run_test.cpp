@@ -77,8 +77,9 @@ TEST_F(ListingRun, EveryValueLiesNearItsTrueValue) {
         long double unit = std::pow(10.0L, std::floor(std::log10(std::fabs(truth))) - 14);
         long double allowed = function_error + std::fabs(truth) * 0x1p-53L + 0.56L * unit;
         ASSERT_LE(std::fabs(printed - truth), allowed)
-            << "phase " << phase << " x = " << x << " value " << "ABC"[which] << " printed "
-            << static_cast<double>(printed) << " true " << static_cast<double>(truth);
+            << "phase " << phase << " x = " << x << " value "
+            << "ABC"[which] << " printed " << static_cast<double>(printed) << " true "
+            << static_cast<double>(truth);
     };
     auto err = [](long double f) { return 2e-15L * std::fmax(1.0L, std::fabs(f)); };
     const long double pi_addend = 3.1415926;
@@ -137,7 +138,9 @@ struct Damage {
     const char* says;  // a piece of the checker's message
 };
 
-std::string cut_in_half(std::string s) { return s.substr(0, s.size() / 2); }
+std::string cut_in_half(std::string s) {
+    return s.substr(0, s.size() / 2);
+}
 std::string cut_inside_last_step(std::string s) {
     size_t result = s.rfind("Result: ");
     return s.substr(0, result - 7);
