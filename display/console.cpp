@@ -64,6 +64,8 @@ void wait_key(std::int32_t seconds) {
         while (deadline >= 0 && time_left(deadline) > 0) poll(nullptr, 0, time_left(deadline));
         return;
     }
+    // Input settings first: in line mode the queue counts only finished lines.
+    terminal_watch_keys(1);
     int baseline = terminal_queued_input();
     for (;;) {
         terminal_watch_keys(baseline + 1);

@@ -12,7 +12,9 @@
 //
 // Special cases: with no terminal every call is a no-op and the surface lives
 // in memory only. A terminal smaller than 80 x 25 is refused with one line on
-// standard error naming the size needed and the size found. A terminal that
+// standard error naming the size needed and the size found; one that reports
+// no size at all is trusted to be large enough. A terminal resized smaller
+// during the run gets the cells that fit. A terminal that
 // goes away mid-run ends presenting; the run goes on.
 #include "display/presenter.h"
 
@@ -78,9 +80,17 @@ bool finish_pending(int timeout_ms) {
     return true;
 }
 
+// The terminal's size; one that reports none (0 x 0, as some serial lines
+// do) is taken to be the surface's size.
+TerminalSize known_size() {
+    TerminalSize size = terminal_size();
+    if (size.columns == 0 && size.rows == 0) return {frame_columns, frame_rows};
+    return size;
+}
+
 void build_frame() {
     if (terminal_take_resize()) presenter.shown.valid = false;
-    TerminalSize size = terminal_size();
+    TerminalSize size = known_size();
     presenter.target.columns = size.columns;
     presenter.target.rows = size.rows;
     build_terminal_frame(screen_surface.cells, presenter.shown, presenter.target, presenter.out);
@@ -92,7 +102,7 @@ void build_frame() {
 bool presenter_enter() {
     if (!terminal_present()) return true;
     if (presenter.active) return true;
-    TerminalSize size = terminal_size();
+    TerminalSize size = known_size();
     if (size.columns < frame_columns || size.rows < frame_rows) {
         refuse_size(size);
         return false;

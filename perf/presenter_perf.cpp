@@ -5,12 +5,14 @@
 // the presenter sends into it, as for a user. The same span runs headless
 // (the presenter not entered) and presented, alternately in one benchmark,
 // and the counters give their ratio; the limit is 10 % more for presenting.
+// A stopped tmux server stands for a terminal that cannot keep up.
 // A second benchmark times one frame of a rolling listing page, the
 // presenter's own work per frame.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +34,7 @@ namespace {
 struct TmuxPane {
     std::string socket;
     bool ready = false;
+    int server_pid = 0;
 
     TmuxPane() {
         socket = "/tmp/quillfen-perf-tmux-" + std::to_string(getpid());
@@ -48,8 +51,27 @@ struct TmuxPane {
         if (!read_ok) return;
         path[std::strcspn(path, "\n")] = '\0';
         ready = terminal_open_device(path);
+        std::string ask_pid = "tmux -S " + socket + " display-message -p '#{pid}'";
+        if (FILE* pid_answer = popen(ask_pid.c_str(), "r")) {
+            if (std::fscanf(pid_answer, "%d", &server_pid) != 1) server_pid = 0;
+            pclose(pid_answer);
+        }
+    }
+    // Stops or continues the tmux server itself: stopped, it reads nothing
+    // from the pane, like a terminal that has fallen far behind.
+    // Stalling also fills the terminal's buffers (with blanks), so that the
+    // terminal takes no more bytes at all until it is continued.
+    void stall(bool stalled) {
+        if (server_pid <= 0) return;
+        kill(server_pid, stalled ? SIGSTOP : SIGCONT);
+        if (!stalled) return;
+        static char filler[4096];
+        if (filler[0] != ' ') std::memset(filler, ' ', sizeof filler);
+        while (terminal_write_some(filler, sizeof filler) > 0) {
+        }
     }
     ~TmuxPane() {
+        stall(false);
         std::string stop = "tmux -S " + socket + " kill-server 2>/dev/null";
         if (std::system(stop.c_str()) != 0) {
         }
@@ -62,13 +84,19 @@ TmuxPane& pane() {
     return instance;
 }
 
-double span_seconds(bool presented) {
+std::uint64_t stalled_bytes = 0;
+
+double span_seconds(bool presented, bool stalled = false) {
     if (presented) presenter_enter();
     surface_enter();
     random_state = 0x050000;
+    if (stalled) pane().stall(true);
+    std::uint64_t sent_before = terminal_bytes_written();
     auto start = std::chrono::steady_clock::now();
     run_listing<extended>();
     auto end = std::chrono::steady_clock::now();
+    if (stalled) stalled_bytes += terminal_bytes_written() - sent_before;
+    if (stalled) pane().stall(false);
     presenter_present();  // outside the span, as in the program
     presenter_leave();
     return std::chrono::duration<double>(end - start).count();
@@ -102,6 +130,31 @@ void BM_SpanPresentedBesideHeadless(benchmark::State& state) {
         static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_SpanPresentedBesideHeadless)
+    ->UseManualTime()
+    ->Iterations(4)
+    ->Unit(benchmark::kMillisecond);
+
+// The same, into a terminal that takes nothing during the span (its tmux
+// server stopped): frames are skipped, and the span must not wait for it.
+void BM_SpanPresentedIntoAStalledTerminal(benchmark::State& state) {
+    if (!pane().ready || pane().server_pid <= 0) {
+        state.SkipWithError("no tmux pane to present into");
+        return;
+    }
+    text_output_init(false);
+    double headless = 0, presented = 0;
+    for (auto _ : state) {
+        double h = span_seconds(false);
+        double p = span_seconds(true, true);
+        headless += h;
+        presented += p;
+        state.SetIterationTime(h + p);
+    }
+    state.counters["presented_over_headless"] = presented / headless;
+    state.counters["bytes_taken_while_stalled"] =
+        static_cast<double>(stalled_bytes) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_SpanPresentedIntoAStalledTerminal)
     ->UseManualTime()
     ->Iterations(4)
     ->Unit(benchmark::kMillisecond);

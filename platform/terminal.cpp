@@ -116,6 +116,46 @@ void restore_on_signal(int signal_number) {
     errno = saved_errno;
 }
 
+void install(int signal_number, void (*handler)(int), int flags) {
+    struct sigaction action = {};
+    action.sa_handler = handler;
+    action.sa_flags = flags;
+    sigemptyset(&action.sa_mask);
+    for (int s : restore_signals) sigaddset(&action.sa_mask, s);
+    sigaction(signal_number, &action, nullptr);
+}
+
+// On continuing, whatever the shell did to the terminal meanwhile is undone
+// and the whole picture is sent again at the next frame.
+void resume_on_signal(int) {
+    int saved_errno = errno;
+    if (screen_taken)
+        write_until(terminal.fd, take_bytes, sizeof take_bytes - 1, restore_timeout_ms);
+    if (settings_changed) set_settings(wanted_settings());
+    resized = 1;
+    errno = saved_errno;
+}
+
+// A stop from elsewhere (Ctrl-Z is a plain key during the run) gives the
+// terminal back to the shell first. In an orphaned process group the stop
+// is discarded and raise returns at once, so the terminal is taken again
+// here and not only when SIGCONT comes.
+void suspend_on_signal(int signal_number) {
+    int saved_errno = errno;
+    if (screen_taken)
+        write_until(terminal.fd, give_back_bytes, sizeof give_back_bytes - 1, restore_timeout_ms);
+    if (settings_changed) set_settings(terminal.startup);
+    install(signal_number, SIG_DFL, 0);
+    sigset_t just_this;
+    sigemptyset(&just_this);
+    sigaddset(&just_this, signal_number);
+    sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
+    raise(signal_number);  // stops here until continued
+    install(signal_number, suspend_on_signal, SA_RESTART);
+    resume_on_signal(SIGCONT);
+    errno = saved_errno;
+}
+
 void note_resize(int) {
     resized = 1;
 }
@@ -124,11 +164,12 @@ void note_resize(int) {
 
 bool locale_name_is_utf8(const char* name) {
     if (name == nullptr) return false;
-    const char* dot = name;
-    while (*dot != '\0' && *dot != '.') ++dot;
-    if (*dot != '.') return false;
+    // The character set follows the dot ("en_US.UTF-8@euro"); a name without a
+    // dot may be the character set alone ("UTF-8", as some systems set it).
+    const char* p = name;
+    while (*p != '\0' && *p != '.') ++p;
+    p = *p == '.' ? p + 1 : name;
     const char* wanted = "utf8";
-    const char* p = dot + 1;
     for (; *p != '\0' && *p != '@'; ++p) {
         if (*p == '-') continue;
         char c = *p >= 'A' && *p <= 'Z' ? static_cast<char>(*p - 'A' + 'a') : *p;
@@ -192,18 +233,10 @@ void terminal_install_restore_handlers() {
     stack.ss_sp = alternate_stack;
     stack.ss_size = sizeof alternate_stack;
     sigaltstack(&stack, nullptr);
-    struct sigaction action = {};
-    action.sa_handler = restore_on_signal;
-    action.sa_flags = SA_ONSTACK;
-    sigemptyset(&action.sa_mask);
-    for (int s : restore_signals) sigaddset(&action.sa_mask, s);
-    for (int s : restore_signals) sigaction(s, &action, nullptr);
-
-    struct sigaction resize = {};
-    resize.sa_handler = note_resize;
-    resize.sa_flags = SA_RESTART;
-    sigemptyset(&resize.sa_mask);
-    sigaction(SIGWINCH, &resize, nullptr);
+    for (int s : restore_signals) install(s, restore_on_signal, SA_ONSTACK);
+    install(SIGTSTP, suspend_on_signal, SA_RESTART);
+    install(SIGCONT, resume_on_signal, SA_RESTART);
+    install(SIGWINCH, note_resize, SA_RESTART);
 }
 
 bool terminal_take_screen() {

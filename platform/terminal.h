@@ -45,14 +45,16 @@ TerminalSize terminal_size();
 // LC_ALL, LC_CTYPE, LANG; read once at terminal_open.
 bool terminal_utf8();
 
-// True for locale names whose character set is UTF-8 ("C.UTF-8", "en_US.utf8").
+// True for locale names whose character set is UTF-8 ("C.UTF-8", "en_US.utf8",
+// or the bare "UTF-8").
 bool locale_name_is_utf8(const char* name);
 
 // Switches signal generation off: Ctrl-C, Ctrl-\ and Ctrl-Z become plain keys.
 void terminal_signal_keys_off();
 
 // Installs the handlers that give the terminal back before the process ends on
-// SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGILL or SIGABRT, and the resize
+// SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGILL or SIGABRT, or stops on
+// SIGTSTP (taking it again on SIGCONT, with a full repaint), and the resize
 // watcher.
 void terminal_install_restore_handlers();
 
