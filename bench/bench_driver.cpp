@@ -4,6 +4,7 @@
 #include "bench/test_phases.h"
 #include "common/arithmetic.h"
 #include "common/services.h"
+#include "common/soft_extended.h"
 
 double start_time;
 double elapsed_time;
@@ -54,7 +55,12 @@ void run_benchmark() {
 template void run_listing<extended>();
 template void run_to_result<extended>();
 template void run_benchmark<extended>();
+template void run_listing<SoftExtended>();
+template void run_to_result<SoftExtended>();
+template void run_benchmark<SoftExtended>();
 
+// The arithmetic is chosen once, here: the same benchmark on the x87 or in software.
 void bench_driver() {
+    if (software_arithmetic_in_use()) run_benchmark<SoftExtended>();
     run_benchmark<extended>();
 }

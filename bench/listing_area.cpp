@@ -2,6 +2,7 @@
 
 #include "common/arithmetic.h"
 #include "common/services.h"
+#include "common/soft_extended.h"
 
 single row_counter;
 
@@ -38,3 +39,6 @@ void end_step(double value_a, double value_b, double value_c, std::string_view t
 template void begin_listing<extended>();
 template void begin_step<extended>();
 template void end_step<extended>(double, double, double, std::string_view);
+template void begin_listing<SoftExtended>();
+template void begin_step<SoftExtended>();
+template void end_step<SoftExtended>(double, double, double, std::string_view);

@@ -5,6 +5,7 @@
 #include "bench/listing_area.h"
 #include "common/arithmetic.h"
 #include "common/services.h"
+#include "common/soft_extended.h"
 
 single loop_value;
 double value_a, value_b, value_c;
@@ -192,3 +193,5 @@ void run_phase(int n) {
 
 template void run_phase_to<extended>(int, single);
 template void run_phase<extended>(int);
+template void run_phase_to<SoftExtended>(int, single);
+template void run_phase<SoftExtended>(int);

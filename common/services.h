@@ -43,5 +43,8 @@ single seconds_since_midnight();
 // Reports a run-time error and ends the run with status 255.
 [[noreturn]] void raise_error(std::uint16_t error_number);
 
+// Whether the run's arithmetic is done in software (the NO87 entry), fixed at start-up.
+bool software_arithmetic_in_use();
+
 // The benchmark's main routine; never returns.
 [[noreturn]] void bench_driver();

@@ -7,6 +7,7 @@
 
 static_assert(std::endian::native == std::endian::little, "digit words are laid out little-endian");
 
+#include "common/soft_extended.h"
 #include "common/types.h"
 
 namespace {
@@ -206,6 +207,31 @@ inline ExtendedBits scale_at_extended_precision(std::uint64_t magnitude, Extende
 
 #endif
 
+// The same scaling on the software extended type: the table factors as they
+// stand, every product rounded by the integer multiply. Products of these
+// magnitudes raise nothing that could trap.
+bool scaling_in_software = false;
+
+ExtendedBits scale_in_software(ExtendedBits a, int m, int& n) {
+    const ExtendedBits* table = m > 0 ? factor_bits.up : factor_bits.down;
+    const unsigned u = static_cast<unsigned>(m > 0 ? m : -m);
+    SoftExtended y{false, a.biased_exponent, a.significand};
+    auto times = [&y](ExtendedBits factor) {
+        y = soft_multiply_core(y, SoftExtended{false, factor.biased_exponent, factor.significand})
+                .value;
+    };
+    if (u & 7u) times(table[(u & 7u) - 1]);
+    if ((u >> 3) & 7u) times(table[6 + ((u >> 3) & 7u)]);
+    if (u >> 6) times(table[13 + (u >> 6)]);
+    unsigned flags = 0;
+    const SoftExtended limit{false, scaling_limit.biased_exponent, scaling_limit.significand};
+    if (soft_compare_core(y, limit, flags) != Ordering::less) {
+        times(factor_bits.down[0]);
+        ++n;
+    }
+    return {y.significand, y.exponent};
+}
+
 constexpr std::uint64_t sign_bit = 0x8000000000000000u;
 constexpr std::uint64_t exponent_field = 0x7FF0000000000000u;
 constexpr std::uint64_t fraction_field = 0x000FFFFFFFFFFFFFu;
@@ -264,8 +290,10 @@ inline DecimalDigits digits_of_bits(std::uint64_t bits) {
         (19728 * biased + 77 * (biased >> 8) + 154 * top - (4931 * 65536 + 4852)) >> 16;
 
     int exponent = n;
-    const ExtendedBits y = scale_at_extended_precision(
-        magnitude, {significand, static_cast<std::uint16_t>(biased)}, -n, exponent);
+    const ExtendedBits normalised{significand, static_cast<std::uint16_t>(biased)};
+    const ExtendedBits y = scaling_in_software
+                               ? scale_in_software(normalised, -n, exponent)
+                               : scale_at_extended_precision(magnitude, normalised, -n, exponent);
 
     // F = y + 922·2^-64 as a whole number over 2^67: y·2^67 is whole because
     // y >= 2^-4 carries a 64-bit significand, and 922·2^-64 is 922·2^3 / 2^67.
@@ -462,6 +490,10 @@ DigitString round_digits(std::string_view digits, int last_power, int significan
     r.count = static_cast<std::uint8_t>(k);
     r.last_power = static_cast<std::int16_t>(q);
     return r;
+}
+
+void set_number_text_software(bool software) {
+    scaling_in_software = software;
 }
 
 NumberText format_double(double value) {

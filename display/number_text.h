@@ -37,6 +37,11 @@ struct NumberText {
     std::string_view view() const { return {chars, length}; }
 };
 
+// Chooses, once at start-up, the arithmetic of the scaling products: the x87
+// (false, the default where there is one) or the software extended type. Both
+// round every product alike, so the texts are the same either way.
+void set_number_text_software(bool software);
+
 // The text of a double: 2 to 22 characters, sign position first, exponent letter D.
 NumberText format_double(double value);
 

@@ -108,6 +108,7 @@ struct RedirectedLine {
     static void line_end() {
         out_bytes("\r\n", 2);
         text_state.redirected_column = 1;
+        presenter_tick();  // the terminal still shows the surface's rule and frame
     }
 
     static void write(const char* chars, std::size_t count) {

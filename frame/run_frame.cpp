@@ -8,6 +8,7 @@
 
 #include "common/services.h"
 #include "display/console.h"
+#include "display/number_text.h"
 #include "display/text_cursor.h"
 #include "frame/arithmetic_settings.h"
 #include "frame/arithmetic_trap.h"
@@ -41,8 +42,13 @@ void take_no87_entry() {
 
 }  // namespace
 
+bool software_arithmetic_in_use() {
+    return run_frame.software_arithmetic;
+}
+
 void run_program(void (*driver)()) {
     take_no87_entry();
+    set_number_text_software(run_frame.software_arithmetic);
     install_arithmetic_trap();
     apply_arithmetic_settings();
     std::signal(SIGINT, SIG_IGN);

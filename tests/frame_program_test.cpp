@@ -39,12 +39,20 @@ Outcome run_program(std::vector<std::string> environment = {},
     return run(launch);
 }
 
-// Waits until the child has written its first block of the listing, so its
-// phases are under way; false if it ended first.
+// Waits until the child runs the program (not still the forked copy of this
+// test, whose standard output may be a non-empty log) and has written its
+// first block of the listing, so its phases are under way; false if it ended first.
 bool wait_for_listing(pid_t child) {
-    const std::string fd_path = "/proc/" + std::to_string(child) + "/fd/1";
+    const std::string proc = "/proc/" + std::to_string(child);
+    auto running_program = [&proc] {
+        char target[4096];
+        const ssize_t n = readlink((proc + "/exe").c_str(), target, sizeof target - 1);
+        return n > 0 && std::string_view(target, n).ends_with("/quillfen");
+    };
     struct stat written {};
-    while (!has_ended(child) && (stat(fd_path.c_str(), &written) != 0 || written.st_size == 0)) {
+    while (!has_ended(child) &&
+           (!running_program() || stat((proc + "/fd/1").c_str(), &written) != 0 ||
+            written.st_size == 0)) {
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     return !has_ended(child);
@@ -73,19 +81,21 @@ TEST_F(FrameProgram, SuccessfulRunWritesNoFrameTextAndEndsWith0) {
 
 // NO87 (exact name, upper case) writes its text, blanks after the equals sign
 // skipped and the rest unchanged, with CR LF before anything else; the run
-// then goes on exactly as without it.
+// then goes on in software arithmetic, whatever the text. Other names change
+// nothing.
 TEST_F(FrameProgram, No87TextComesFirstAndTheRunGoesOn) {
     struct No87Case {
         const char* entry;
         const char* written;
+        bool software;
     };
     const No87Case cases[] = {
-        {"NO87=  emulated", "emulated\r\n"},
-        {"NO87=", ""},
-        {"NO87=   ", ""},
-        {"no87=x", ""},
-        {"NO87X=x", ""},
-        {"NO87= two  words ", "two  words \r\n"},
+        {"NO87=  emulated", "emulated\r\n", true},
+        {"NO87=", "", true},
+        {"NO87=   ", "", true},
+        {"no87=x", "", false},
+        {"NO87X=x", "", false},
+        {"NO87= two  words ", "two  words \r\n", true},
     };
     std::vector<std::future<Outcome>> runs;
     for (const No87Case& no87 : cases) {
@@ -93,6 +103,9 @@ TEST_F(FrameProgram, No87TextComesFirstAndTheRunGoesOn) {
             std::async(std::launch::async, [&no87] { return run_program({no87.entry}); }));
     }
     const std::string expected_run = without_elapsed_time(plain->output);
+    const std::string expected_software_run = without_elapsed_time(runs[1].get().output);
+    runs[1] = std::async(std::launch::async, [&cases] { return run_program({cases[1].entry}); });
+    EXPECT_NE(expected_software_run, expected_run) << "the software arithmetic has its own digits";
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const No87Case& no87 = cases[i];
         SCOPED_TRACE(no87.entry);
@@ -103,7 +116,7 @@ TEST_F(FrameProgram, No87TextComesFirstAndTheRunGoesOn) {
         ASSERT_TRUE(outcome.output.starts_with(no87.written))
             << testing::PrintToString(outcome.output.substr(0, 40));
         EXPECT_TRUE(without_elapsed_time(outcome.output.substr(std::strlen(no87.written))) ==
-                    expected_run);
+                    (no87.software ? expected_software_run : expected_run));
     }
 }
 

@@ -17,21 +17,31 @@ namespace {
 
 const std::string program_path = std::string(QUILLFEN_BINARY_DIR) + "/quillfen";
 
-class ListingRun : public ::testing::Test {
-   protected:
-    static void SetUpTestSuite() {
+// The listing of one run, on the x87 (false) or in software arithmetic (true),
+// run once and kept for every test that reads it.
+const std::string& run_listing_of(bool software) {
+    static std::string listings[2];
+    static bool done[2];
+    if (!done[software]) {
         child_process::Launch launch;
         launch.arguments = {program_path};
+        if (software) launch.extra_environment = {"NO87="};  // sets it, writes nothing
         child_process::Outcome outcome = child_process::run(launch);
-        ASSERT_TRUE(outcome.ended);
-        ASSERT_EQ(outcome.exit_status, 0);
-        listing = new std::string(std::move(outcome.output));
+        EXPECT_TRUE(outcome.ended);
+        EXPECT_EQ(outcome.exit_status, 0);
+        listings[software] = std::move(outcome.output);
+        done[software] = true;
     }
-    static void TearDownTestSuite() { delete listing; }
-    static std::string* listing;
+    return listings[software];
+}
+
+class ListingRun : public ::testing::TestWithParam<bool> {
+   protected:
+    void SetUp() override { listing = &run_listing_of(GetParam()); }
+    const std::string* listing = nullptr;
 
     // The step lines of the listing, without the banner, tail rows and result.
-    static std::vector<std::string> step_lines() {
+    std::vector<std::string> step_lines() const {
         std::vector<std::string> lines;
         size_t pos = 0;
         int line = 0;
@@ -45,14 +55,29 @@ class ListingRun : public ::testing::Test {
         return lines;
     }
 };
-std::string* ListingRun::listing = nullptr;
+INSTANTIATE_TEST_SUITE_P(Listing, ListingRun, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "software" : "x87"; });
 
-TEST_F(ListingRun, IsWholeAndMatchesTheKnownExactPhases) {
-    ListingReport report = check_listing(*listing);
+// Both arithmetics print phases 3 and 4 byte for byte alike; the software
+// listing is integer work throughout, so the whole of it is pinned.
+TEST_P(ListingRun, IsWholeAndMatchesTheKnownExactPhases) {
+    ListingReport report = check_listing(*listing, GetParam());
     EXPECT_TRUE(report.ok) << report.message;
     EXPECT_EQ(report.steps, 400000);
     EXPECT_EQ(report.exact_checksum, known_exact_phases_checksum);
+    if (GetParam()) {
+        EXPECT_EQ(report.full_checksum, known_software_listing_checksum);
+    }
     EXPECT_EQ(step_lines().size(), 400000u);
+}
+
+// The software path is really taken: its phase 1 differs from the x87's in
+// the last digits of many tangents near their poles.
+TEST(ListingRunArithmetic, SoftwareListingIsItsOwn) {
+    const std::string& x87 = run_listing_of(false);
+    const std::string& software = run_listing_of(true);
+    const size_t phase_2 = x87.find("\r\n", x87.size() / 8);  // well inside phase 1 or 2
+    EXPECT_NE(x87.substr(0, phase_2), software.substr(0, phase_2));
 }
 
 // The 24-bit generator, written out again so the test does not lean on the program's.
@@ -64,7 +89,7 @@ struct Draws {
     }
 };
 
-TEST_F(ListingRun, EveryValueLiesNearItsTrueValue) {
+TEST_P(ListingRun, EveryValueLiesNearItsTrueValue) {
     const std::vector<std::string> lines = step_lines();
     ASSERT_EQ(lines.size(), 400000u);
     Draws r;
@@ -174,7 +199,7 @@ std::string drop_a_tail_row(std::string s) {
     return s;
 }
 
-TEST_F(ListingRun, CheckerSaysWhatIsWrong) {
+TEST_P(ListingRun, CheckerSaysWhatIsWrong) {
     const Damage cases[] = {
         {"cut in half", cut_in_half, "cut short"},
         {"cut inside the last step", cut_inside_last_step, "cut short"},

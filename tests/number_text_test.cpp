@@ -94,7 +94,16 @@ const TextCase double_texts[] = {
     {"-12345678901234.5", B(-12345678901234.5), "-12345678901234.5"},
 };
 
-TEST(NumberText, DoubleTexts) {
+// The texts come out the same whether the scaling runs on the x87 or in software.
+class BothScalings : public ::testing::TestWithParam<bool> {
+   protected:
+    void SetUp() override { set_number_text_software(GetParam()); }
+    void TearDown() override { set_number_text_software(false); }
+};
+INSTANTIATE_TEST_SUITE_P(NumberText, BothScalings, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "software" : "x87"; });
+
+TEST_P(BothScalings, DoubleTexts) {
     for (const auto& c : double_texts) {
         EXPECT_EQ(format_double(D(c.bits)).view(), c.text) << c.what;
     }
@@ -129,9 +138,23 @@ const SingleCase single_texts[] = {
     {"signalling NaN", 0x7F800001u, " 1.#SNAN"},
 };
 
-TEST(NumberText, SingleTexts) {
+TEST_P(BothScalings, SingleTexts) {
     for (const auto& c : single_texts) {
         EXPECT_EQ(format_single(std::bit_cast<float>(c.bits)).view(), c.text) << c.what;
+    }
+}
+
+// Random doubles of every magnitude: the software scaling gives the x87's texts.
+TEST(NumberText, SoftwareScalingAgreesWithTheX87) {
+    std::mt19937_64 rng(7);
+    for (int i = 0; i < 200000; ++i) {
+        const double v = D(rng());
+        set_number_text_software(false);
+        const NumberText x87 = format_double(v);
+        set_number_text_software(true);
+        const NumberText software = format_double(v);
+        set_number_text_software(false);
+        ASSERT_EQ(software.view(), x87.view()) << std::hexfloat << v;
     }
 }
 

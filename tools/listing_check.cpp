@@ -1,7 +1,8 @@
 // listing_check: tells whether a redirected listing of the benchmark is whole
 // and right.
 //
-// Usage: quillfen > listing.txt; listing_check listing.txt (or - for stdin).
+// Usage: quillfen > listing.txt; listing-check listing.txt (or - for stdin).
+//        NO87=x quillfen > listing.txt; listing-check --software listing.txt
 //
 // The file holds the three banner lines, the 400,000 listing steps and the
 // result line, all ending in CR LF (an optional first line is the text of the
@@ -11,7 +12,9 @@
 // missing line end is found where it happens; each number text must be the
 // exact text of the value it denotes. Phases 3 and 4 are exact arithmetic, so
 // their bytes are compared with a known checksum as well; the other phases
-// depend on the processor's transcendental instructions and are not pinned.
+// depend on the processor's transcendental instructions and are not pinned,
+// except for a run in software arithmetic (--software), whose whole listing is
+// the same everywhere and is compared with its own known checksum.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,16 +44,18 @@ bool read_all(const char* path, std::string& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
+    const bool software = argc == 3 && std::strcmp(argv[1], "--software") == 0;
+    if (argc != 2 && !software) {
         usage();
         return 2;
     }
+    const char* path = argv[argc - 1];
     std::string data;
-    if (!read_all(argv[1], data)) {
-        std::fprintf(stderr, "listing_check: cannot read %s\n", argv[1]);
+    if (!read_all(path, data)) {
+        std::fprintf(stderr, "listing-check: cannot read %s\n", path);
         return 2;
     }
-    ListingReport report = check_listing(data);
+    ListingReport report = check_listing(data, software);
     std::printf("%s\n", report.message.c_str());
     return report.ok ? 0 : 1;
 }

@@ -12,6 +12,9 @@
 // number text algorithm.
 const std::uint64_t known_exact_phases_checksum = 0xbae9efda04c94d7bull;
 
+// Obtained from a NO87 run; its phases 3 and 4 are those confirmed above.
+const std::uint64_t known_software_listing_checksum = 0x02a606c63aa9df28ull;
+
 namespace {
 
 constexpr std::string_view line_end = "\r\n";
@@ -81,7 +84,7 @@ struct Reader {
 };
 
 ListingReport fail(const Reader& r, long steps, const std::string& what) {
-    return {false, "line " + std::to_string(r.line) + ": " + what, steps, 0};
+    return {false, "line " + std::to_string(r.line) + ": " + what, steps, 0, 0};
 }
 
 }  // namespace
@@ -107,10 +110,10 @@ std::string layout_step(std::string_view a, std::string_view b, std::string_view
     return line.out;
 }
 
-ListingReport check_listing(std::string_view data) {
+ListingReport check_listing(std::string_view data, bool software) {
     Reader r{data};
     std::string_view text;
-    if (data.empty()) return {false, "the file is empty: no listing in it", 0, 0};
+    if (data.empty()) return {false, "the file is empty: no listing in it", 0, 0, 0};
 
     // An optional first line carries the text of the NO87 entry.
     if (r.peek_line() != title_line) {
@@ -125,6 +128,7 @@ ListingReport check_listing(std::string_view data) {
 
     long steps = 0;
     std::uint64_t exact = fnv1a({});
+    std::uint64_t full = fnv1a({});
     for (int phase = 1; phase <= listing_phases; ++phase) {
         std::string_view tail = phase == 1 ? "    " : " ";
         for (long step = 1; step <= steps_per_phase; ++step) {
@@ -134,7 +138,7 @@ ListingReport check_listing(std::string_view data) {
                 return {false,
                         "the listing is cut short: phase " + std::to_string(phase) + " has " +
                             std::to_string(step - 1) + " of 50000 steps",
-                        steps, 0};
+                        steps, 0, 0};
             std::string_view first = r.peek_line();
             if (first.empty()) return fail(r, steps, where + "the line is cut short or empty");
             // The three number texts: a minus belongs to its token, a blank
@@ -165,10 +169,11 @@ ListingReport check_listing(std::string_view data) {
                     return {false,
                             "the listing is cut short: phase " + std::to_string(phase) +
                                 " ends inside step " + std::to_string(step),
-                            steps, 0};
+                            steps, 0, 0};
                 return fail(r, steps, where + "the line does not follow the layout");
             }
             if (phase == 3 || phase == 4) exact = fnv1a(expected, exact);
+            full = fnv1a(expected, full);
             r.advance(expected);
             ++steps;
         }
@@ -186,7 +191,19 @@ ListingReport check_listing(std::string_view data) {
                       static_cast<unsigned long long>(exact),
                       static_cast<unsigned long long>(known_exact_phases_checksum));
         return {false, "phases 3 and 4 differ from the known listing" + std::string(found), steps,
-                exact};
+                exact, full};
     }
-    return {true, "listing ok: 400000 steps follow the layout, phases 3 and 4 match", steps, exact};
+    if (software && full != known_software_listing_checksum) {
+        char found[80];
+        std::snprintf(found, sizeof found, " (checksum %016llx, known %016llx)",
+                      static_cast<unsigned long long>(full),
+                      static_cast<unsigned long long>(known_software_listing_checksum));
+        return {false, "the listing differs from the known software listing" + std::string(found),
+                steps, exact, full};
+    }
+    return {true,
+            software ? "listing ok: 400000 steps follow the layout, the whole software listing "
+                       "matches"
+                     : "listing ok: 400000 steps follow the layout, phases 3 and 4 match",
+            steps, exact, full};
 }

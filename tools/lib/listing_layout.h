@@ -13,6 +13,11 @@ constexpr long steps_per_phase = 50000;
 // are exact arithmetic, so every correct run on every machine gives these.
 extern const std::uint64_t known_exact_phases_checksum;
 
+// FNV-1a over the bytes of all eight phases of a run in software arithmetic
+// (NO87). That arithmetic is integer code, so its whole listing is the same on
+// every machine, phases 1, 2 and 5 to 8 included.
+extern const std::uint64_t known_software_listing_checksum;
+
 // The bytes one step writes to redirected output, from the texts of its three
 // values (sign position first) and its tail, starting at column 1.
 std::string layout_step(std::string_view a, std::string_view b, std::string_view c,
@@ -26,7 +31,9 @@ struct ListingReport {
     std::string message;           // one line for the user
     long steps;                    // steps found and checked
     std::uint64_t exact_checksum;  // of phases 3 and 4, when both were read
+    std::uint64_t full_checksum;   // of all 400,000 steps, when all were read
 };
 
-// Checks a whole redirected listing (banner, 400,000 steps, result line).
-ListingReport check_listing(std::string_view data);
+// Checks a whole redirected listing (banner, 400,000 steps, result line); with
+// software set, it must also be the known listing of the software arithmetic.
+ListingReport check_listing(std::string_view data, bool software = false);
