@@ -52,15 +52,20 @@ void run_benchmark() {
     end_program(0);
 }
 
+#if defined(__x86_64__) || defined(__i386__)
 template void run_listing<extended>();
 template void run_to_result<extended>();
 template void run_benchmark<extended>();
+#endif
 template void run_listing<SoftExtended>();
 template void run_to_result<SoftExtended>();
 template void run_benchmark<SoftExtended>();
 
-// The arithmetic is chosen once, here: the same benchmark on the x87 or in software.
+// The arithmetic is chosen once, here: the same benchmark on the x87 or in
+// software. Without an x87 the software type is the only arithmetic there is.
 void bench_driver() {
-    if (software_arithmetic_in_use()) run_benchmark<SoftExtended>();
-    run_benchmark<extended>();
+#if defined(__x86_64__) || defined(__i386__)
+    if (!software_arithmetic_in_use()) run_benchmark<extended>();
+#endif
+    run_benchmark<SoftExtended>();
 }

@@ -36,9 +36,11 @@ void end_step(double value_a, double value_b, double value_c, std::string_view t
     }
 }
 
+#if defined(__x86_64__) || defined(__i386__)
 template void begin_listing<extended>();
 template void begin_step<extended>();
 template void end_step<extended>(double, double, double, std::string_view);
+#endif
 template void begin_listing<SoftExtended>();
 template void begin_step<SoftExtended>();
 template void end_step<SoftExtended>(double, double, double, std::string_view);

@@ -191,7 +191,9 @@ void run_phase(int n) {
     run_phase_to<X>(n, last_x);
 }
 
+#if defined(__x86_64__) || defined(__i386__)
 template void run_phase_to<extended>(int, single);
 template void run_phase<extended>(int);
+#endif
 template void run_phase_to<SoftExtended>(int, single);
 template void run_phase<SoftExtended>(int);

@@ -125,3 +125,11 @@ SoftExtended natural_log(SoftExtended a);
 SoftExtended exponential(SoftExtended a);
 SoftExtended power(SoftExtended base, SoftExtended exponent);
 Ordering compare_values(SoftExtended left, SoftExtended right);
+
+// The extended arithmetic a build has of its own, whatever NO87 asks for: the
+// x87 unit where there is one, this software type where there is none.
+#if defined(__x86_64__) || defined(__i386__)
+using native_extended = extended;
+#else
+using native_extended = SoftExtended;
+#endif

@@ -140,11 +140,6 @@ inline std::uint16_t read_control_word() {
     return cw;
 }
 
-#else
-#error "the number text form needs an extended type for this processor"
-#endif
-// ---------------------------------------------------------------------------
-
 // Steps of the scaling: y = a·10^m by one table factor per non-zero octal digit
 // of |m| (lowest first), then one tenth if y >= L, counting that in n. Every
 // product rounds to the arithmetic's own precision; the caller fixes it.
@@ -161,8 +156,6 @@ inline extended scale_to_fraction(extended a, int m, int& n) {
     }
     return y;
 }
-
-#if defined(__x86_64__) || defined(__i386__)
 
 // The scaling under a caller whose x87 settings are not 64-bit, round to
 // nearest with inexact masked: the whole environment (control word and
@@ -205,12 +198,15 @@ inline ExtendedBits scale_at_extended_precision(std::uint64_t magnitude, Extende
     return scale_with_own_settings(magnitude, normalised, m, n);
 }
 
-#endif
+#endif  // the x87 scaling
+// ---------------------------------------------------------------------------
 
 // The same scaling on the software extended type: the table factors as they
 // stand, every product rounded by the integer multiply. Products of these
-// magnitudes raise nothing that could trap.
+// magnitudes raise nothing that could trap. Without an x87 it is the only one.
+#if defined(__x86_64__) || defined(__i386__)
 bool scaling_in_software = false;
+#endif
 
 ExtendedBits scale_in_software(ExtendedBits a, int m, int& n) {
     const ExtendedBits* table = m > 0 ? factor_bits.up : factor_bits.down;
@@ -230,6 +226,16 @@ ExtendedBits scale_in_software(ExtendedBits a, int m, int& n) {
         ++n;
     }
     return {y.significand, y.exponent};
+}
+
+// The bits of |value| × 10^m in the arithmetic chosen at start-up; m and n as
+// for scale_to_fraction, `magnitude` the double's bits without the sign.
+inline ExtendedBits scaled_bits([[maybe_unused]] std::uint64_t magnitude, ExtendedBits normalised,
+                                int m, int& n) {
+#if defined(__x86_64__) || defined(__i386__)
+    if (!scaling_in_software) return scale_at_extended_precision(magnitude, normalised, m, n);
+#endif
+    return scale_in_software(normalised, m, n);
 }
 
 constexpr std::uint64_t sign_bit = 0x8000000000000000u;
@@ -291,9 +297,7 @@ inline DecimalDigits digits_of_bits(std::uint64_t bits) {
 
     int exponent = n;
     const ExtendedBits normalised{significand, static_cast<std::uint16_t>(biased)};
-    const ExtendedBits y = scaling_in_software
-                               ? scale_in_software(normalised, -n, exponent)
-                               : scale_at_extended_precision(magnitude, normalised, -n, exponent);
+    const ExtendedBits y = scaled_bits(magnitude, normalised, -n, exponent);
 
     // F = y + 922·2^-64 as a whole number over 2^67: y·2^67 is whole because
     // y >= 2^-4 carries a 64-bit significand, and 922·2^-64 is 922·2^3 / 2^67.
@@ -492,8 +496,10 @@ DigitString round_digits(std::string_view digits, int last_power, int significan
     return r;
 }
 
-void set_number_text_software(bool software) {
+void set_number_text_software([[maybe_unused]] bool software) {
+#if defined(__x86_64__) || defined(__i386__)
     scaling_in_software = software;
+#endif
 }
 
 NumberText format_double(double value) {

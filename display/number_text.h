@@ -39,7 +39,8 @@ struct NumberText {
 
 // Chooses, once at start-up, the arithmetic of the scaling products: the x87
 // (false, the default where there is one) or the software extended type. Both
-// round every product alike, so the texts are the same either way.
+// round every product alike, so the texts are the same either way. Without an
+// x87 the scaling is always in software and the choice changes nothing.
 void set_number_text_software(bool software);
 
 // The text of a double: 2 to 22 characters, sign position first, exponent letter D.

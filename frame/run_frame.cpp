@@ -43,12 +43,17 @@ void take_no87_entry() {
 }  // namespace
 
 bool software_arithmetic_in_use() {
+#if defined(__x86_64__) || defined(__i386__)
     return run_frame.software_arithmetic;
+#else
+    // No x87 here: software is the only extended arithmetic, NO87 or not.
+    return true;
+#endif
 }
 
 void run_program(void (*driver)()) {
     take_no87_entry();
-    set_number_text_software(run_frame.software_arithmetic);
+    set_number_text_software(software_arithmetic_in_use());
     install_arithmetic_trap();
     apply_arithmetic_settings();
     std::signal(SIGINT, SIG_IGN);

@@ -11,6 +11,8 @@
 // software_arithmetic; the blanks after the equals sign are skipped and the rest
 // of the entry, if any, is written unchanged to standard output followed by CR
 // LF, before anything is shown. An empty or all-blank value writes nothing.
+// On a processor without an x87 unit the run is in software arithmetic whether
+// NO87 is there or not; the entry is still noted and its text still written.
 #pragma once
 
 #include <cstdint>

@@ -1,14 +1,28 @@
 #include "numeric/day_clock.h"
 
-single seconds_from_time_of_day(TimeOfDay time) {
+#include "common/arithmetic.h"
+#include "common/soft_extended.h"
+
+namespace {
+
+// The reading in the extended type X; every operand is a whole number that
+// a single holds exactly.
+template <class X>
+single reading_in(TimeOfDay time) {
     const int minutes_since_midnight = time.hours * 60 + time.minutes;
-    extended v = static_cast<extended>(minutes_since_midnight);
-    v = v * 60.0L;
-    v = v + static_cast<extended>(time.seconds);
-    v = v * 100.0L;
-    v = v + static_cast<extended>(time.hundredths);
-    v = v / 100.0L;
-    return static_cast<single>(v);
+    X v = widen<X>(static_cast<single>(minutes_since_midnight));
+    v = v * widen<X>(60.0f);
+    v = v + widen<X>(static_cast<single>(time.seconds));
+    v = v * widen<X>(100.0f);
+    v = v + widen<X>(static_cast<single>(time.hundredths));
+    v = v / widen<X>(100.0f);
+    return store_single(v);
+}
+
+}  // namespace
+
+single seconds_from_time_of_day(TimeOfDay time) {
+    return reading_in<native_extended>(time);
 }
 
 TimeOfDay (*time_of_day_source)() = read_time_of_day;

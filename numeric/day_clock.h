@@ -2,8 +2,9 @@
 //
 // Method: the local time of day is read once (hours, minutes, seconds,
 // hundredths); m = hours × 60 + minutes in integer arithmetic; then, in
-// extended, v = ((m × 60 + seconds) × 100 + hundredths) / 100 and v is
-// rounded once to single. Every step before the division is exact (no
+// extended (the x87 unit's, or the software type where there is no x87),
+// v = ((m × 60 + seconds) × 100 + hundredths) / 100 and v is rounded once
+// to single. Every step before the division is exact (no
 // intermediate value reaches 2^24); the division is the only rounding in
 // extended, and rounding that quotient to single gives the same single as
 // rounding n / 100 directly for every n of the day.

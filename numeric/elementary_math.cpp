@@ -2,12 +2,7 @@
 
 #include <cmath>
 
-#if defined(__x86_64__) || defined(__i386__)
 #include "numeric/x87_kernels.h"
-namespace kernel = x87;
-#else
-#error "no elementary-function kernels for this processor"
-#endif
 
 namespace {
 
@@ -56,6 +51,13 @@ PowerPlan plan_power(ExtendedFields base, ExtendedFields exponent) {
     }
     return {PowerRoute::magnitude, false};
 }
+
+// The functions on the host's extended type, for the x87 unit only; without
+// one the software type's functions (numeric/soft_math.cpp) are the only
+// ones, and they make the checks above.
+#if defined(__x86_64__) || defined(__i386__)
+
+namespace kernel = x87;
 
 extended sine(extended a) {
     if (!trig_argument_accepted(fields_of(a))) raise_error(error_illegal_function_call);
@@ -145,3 +147,5 @@ Ordering compare_values(extended left, extended right) {
     if (std::isgreater(left, right)) return Ordering::greater;
     return Ordering::equal;
 }
+
+#endif

@@ -8,7 +8,8 @@
 // anything is computed, and then hands the accepted argument to a kernel
 // (x87 instructions on this processor). The checks below are pure functions
 // of the fields, so a software extended type with the same fields can take
-// them over unchanged.
+// them over unchanged; on a processor without an x87 unit only the checks
+// are built, for the software functions.
 //   sine, cosine, tangent  accept |a| < 2^31 (biased exponent <= 0x401D)
 //   arctangent             every finite a; |a| < 1 gives atan |a|,
 //                          |a| >= 1 gives pi/2 - atan(1 / |a|); sign restored
@@ -65,7 +66,9 @@ struct PowerPlan {
 // infinite or NaN base (integer exponents only); a positive normal base.
 PowerPlan plan_power(ExtendedFields base, ExtendedFields exponent);
 
+#if defined(__x86_64__) || defined(__i386__)
 // log2 e and pi/2, each the extended value nearest to it (significands
 // B8AA3B295C17F0BC and C90FDAA22168C235, biased exponent 0x3FFF).
 inline constexpr extended log2_e = 0xB.8AA3B295C17F0BCp-3L;
 inline constexpr extended half_pi = 0xC.90FDAA22168C235p-3L;
+#endif

@@ -18,8 +18,6 @@ extended extended_from_fields(ExtendedFields fields) {
     return value;
 }
 
-#else
-#error "fields_of and extended_from_fields need the host's extended layout"
 #endif
 
 namespace {

@@ -8,7 +8,8 @@
 // the invalid-operation trap that the run keeps unmasked) and lets an
 // extended type done in software, which holds the same three fields, reuse
 // them unchanged. Only `fields_of` and `extended_from_fields` know how the
-// host stores an extended value.
+// host stores an extended value; where long double is not the x87 format
+// they do not exist, and the fields come from the software type alone.
 //
 // Special cases: biased exponent 0 holds zero and the subnormals, 0x7FFF the
 // infinities (significand 0x8000000000000000) and the NaNs (anything else).
@@ -48,9 +49,9 @@ inline ExtendedFields fields_of(const extended& value) {
     std::memcpy(&top, bytes + 8, 2);
     return {(top & 0x8000) != 0, static_cast<std::uint16_t>(top & 0x7FFF), significand};
 }
-#endif
 // The host extended value with exactly these fields.
 extended extended_from_fields(ExtendedFields fields);
+#endif
 
 // True for +0, -0 and every subnormal (biased exponent 0).
 constexpr bool is_zero_or_subnormal(ExtendedFields f) {

@@ -100,8 +100,15 @@ inline Outcome run(const Launch& launch) {
         environment.emplace_back(*entry);
     }
     for (const std::string& entry : launch.extra_environment) environment.push_back(entry);
+    std::vector<std::string> arguments;
+#if defined(QUILLFEN_TARGET_LAUNCHER)
+    // A cross build's programs run through the emulator that runs the tests.
+    std::istringstream launcher{QUILLFEN_TARGET_LAUNCHER};
+    for (std::string word; launcher >> word;) arguments.push_back(word);
+#endif
+    arguments.insert(arguments.end(), launch.arguments.begin(), launch.arguments.end());
     std::vector<char*> argv, envp;
-    for (const std::string& a : launch.arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     for (const std::string& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
     envp.push_back(nullptr);

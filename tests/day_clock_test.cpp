@@ -3,7 +3,6 @@
 #include "numeric/day_clock.h"
 
 #include <gtest/gtest.h>
-#include <quadmath.h>
 #include <time.h>
 
 #include <cstdlib>
@@ -12,6 +11,14 @@
 #include <vector>
 
 namespace {
+
+// A format with room to spare for n / 100: binary128 (long double itself
+// where that is not the x87 format).
+#if defined(__x86_64__) || defined(__i386__)
+using wide = __float128;
+#else
+using wide = long double;
+#endif
 
 std::uint32_t bits_of(single value) {
     std::uint32_t bits;
@@ -53,7 +60,7 @@ TEST(DayClock, EveryHundredthOfTheDayIsTheNearestSingle) {
             for (int s = 0; s < 60; ++s)
                 for (int c = 0; c < 100; ++c, ++n) {
                     const single reading = seconds_from_time_of_day({h, m, s, c});
-                    const single nearest = static_cast<single>(static_cast<__float128>(n) / 100);
+                    const single nearest = static_cast<single>(static_cast<wide>(n) / 100);
                     if ((bits_of(reading) != bits_of(nearest) || !(reading > previous)) &&
                         ++wrong <= 5)
                         ADD_FAILURE()

@@ -4,6 +4,9 @@
 // True values come from the 113-bit quadmath functions: they share no code
 // with the x87 unit (the C library's own long double logarithm, for one, is
 // the same fyl2x instruction) and are far closer than the 2e-15 claimed here.
+
+// The functions on the host's extended type exist only where it is the x87's.
+#if defined(__x86_64__) || defined(__i386__)
 #include <gtest/gtest.h>
 #include <quadmath.h>
 
@@ -125,3 +128,5 @@ TEST(ElementaryAccuracy, AcceptedArgumentsRaiseNoTrappedException) {
 #endif
 
 }  // namespace
+
+#endif

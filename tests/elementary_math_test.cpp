@@ -1,5 +1,8 @@
 // The elementary functions' argument checks, their case order and their
 // edge values. Values that matter are built from their bit patterns.
+
+// The functions on the host's extended type exist only where it is the x87's.
+#if defined(__x86_64__) || defined(__i386__)
 #include "numeric/elementary_math.h"
 
 #include <gtest/gtest.h>
@@ -311,3 +314,5 @@ TEST(ElementaryMath, SquaresOfThePhaseArgumentsAreExact) {
 }
 
 }  // namespace
+
+#endif

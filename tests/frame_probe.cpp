@@ -9,15 +9,22 @@
 
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <string_view>
 
+#include "common/arithmetic.h"
 #include "common/services.h"
+#include "common/soft_extended.h"
 #include "frame/run_frame.h"
 
 namespace {
 
-volatile extended sink;
+// The operations are done in the build's own extended arithmetic: the x87
+// unit, whose traps the frame turns into reports, or the software type where
+// there is no unit, which raises the errors itself. Each software operation
+// is a call, so its operands need no volatile to be evaluated at run time.
+#if defined(__x86_64__) || defined(__i386__)
+using X = extended;
+using Operand = volatile extended;
 
 // An extended value from its sign-and-exponent field and its significand.
 extended extended_from_bits(std::uint16_t sign_exponent, std::uint64_t significand) {
@@ -28,6 +35,22 @@ extended extended_from_bits(std::uint16_t sign_exponent, std::uint64_t significa
     std::memcpy(&value, bytes, sizeof value);
     return value;
 }
+#else
+using X = SoftExtended;
+using Operand = SoftExtended;
+
+SoftExtended extended_from_bits(std::uint16_t sign_exponent, std::uint64_t significand) {
+    return SoftExtended{(sign_exponent & 0x8000) != 0,
+                        static_cast<std::uint16_t>(sign_exponent & 0x7FFF), significand};
+}
+#endif
+
+Operand sink;
+
+// The extended value of a double constant.
+X x(double value) {
+    return widen<X>(value);
+}
 
 // Writes a note to standard output: it spoils the exact bytes a test expects.
 void note(std::string_view text) {
@@ -35,10 +58,10 @@ void note(std::string_view text) {
 }
 
 void natural_log_of_zero() {
-    sink = natural_log(0.0L);
+    sink = natural_log(x(0.0));
 }
 void natural_log_of_minus_one() {
-    sink = natural_log(-1.0L);
+    sink = natural_log(x(-1.0));
 }
 void natural_log_of_subnormal() {
     sink = natural_log(extended_from_bits(0x0000, 1));
@@ -47,13 +70,13 @@ void sine_of_two_to_the_31() {
     sink = sine(extended_from_bits(0x401E, 0x8000000000000000));
 }
 void arctangent_of_infinity() {
-    sink = arctangent(std::numeric_limits<extended>::infinity());
+    sink = arctangent(extended_from_bits(0x7FFF, 0x8000000000000000));
 }
 void power_of_zero_to_minus_one() {
-    sink = power(0.0L, -1.0L);
+    sink = power(x(0.0), x(-1.0));
 }
 void power_of_minus_two_to_one_half() {
-    sink = power(-2.0L, 0.5L);
+    sink = power(x(-2.0), x(0.5));
 }
 void locate_row_26() {
     locate(26, 1);
@@ -68,55 +91,55 @@ void locate_column_81() {
     locate(5, 81);
 }
 void exponential_of_11357() {
-    sink = exponential(11357.0L);
+    sink = exponential(x(11357.0));
 }
 void power_of_ten_to_5000() {
-    sink = power(10.0L, 5000.0L);
+    sink = power(x(10.0), x(5000.0));
 }
 
 void divide_nonzero_by_zero() {
-    volatile extended one = 1.0L, zero = 0.0L;
+    Operand one = x(1.0), zero = x(0.0);
     sink = one / zero;
 }
 
 void divide_zero_by_zero() {
-    volatile extended zero = 0.0L;
+    Operand zero = x(0.0);
     sink = zero / zero;
 }
 
 void multiply_beyond_extended() {
-    volatile extended largest = std::numeric_limits<extended>::max();
-    sink = largest * 2.0L;
+    Operand largest = extended_from_bits(0x7FFE, 0xFFFFFFFFFFFFFFFF);
+    sink = largest * x(2.0);
 }
 
 // Widens a stored value in a function of its own: the trap of a failed store
 // is taken here, at the next x87 instruction, away from the failing store.
 [[gnu::noinline]] void widen_double(const volatile double& value) {
-    sink = value;
+    sink = x(value);
 }
 [[gnu::noinline]] void widen_single(const volatile single& value) {
-    sink = value;
+    sink = widen<X>(static_cast<single>(value));
 }
 
 void store_1e4000_into_double() {
-    volatile extended big = 1e4000L;
-    volatile double target = static_cast<double>(big);
+    Operand big = extended_from_bits(0x4F9F, 0x8000000000000000);  // 2^4000
+    volatile double target = store_double(big);
     widen_double(target);
 }
 
 void store_1e39_into_single() {
-    volatile extended big = 1e39L;
-    volatile single target = static_cast<single>(big);
+    Operand big = extended_from_bits(0x40C7, 0x8000000000000000);  // 2^200
+    volatile single target = store_single(big);
     widen_single(target);
 }
 
 // Underflow is masked: the product and the stored double are zero and the run
 // goes on to a normal end.
 void underflow_to_zero() {
-    volatile extended smallest_normal = extended_from_bits(0x0001, 0x8000000000000000);
+    Operand smallest_normal = extended_from_bits(0x0001, 0x8000000000000000);
     sink = smallest_normal * smallest_normal;
-    volatile double stored = static_cast<double>(smallest_normal);
-    if (sink != 0.0L || stored != 0.0) {
+    volatile double stored = store_double(smallest_normal);
+    if (compare_values(sink, x(0.0)) != Ordering::equal || stored != 0.0) {
         note("not zero\r\n");
         end_program(1);
     }
@@ -144,7 +167,7 @@ void draw_then_natural_log_of_zero() {
     set_graphics_mode(2);
     clear_screen();
     print_text("Probe on the surface", Separator::line_end);
-    sink = natural_log(0.0L);
+    sink = natural_log(x(0.0));
 }
 
 // For the console: a key typed during the run (it ends this wait and stays
@@ -154,7 +177,7 @@ void key_wait_then_natural_log_of_zero() {
     clear_screen();
     print_text("Probe waiting for a key", Separator::line_end);
     wait_key(0);
-    sink = natural_log(0.0L);
+    sink = natural_log(x(0.0));
 }
 
 struct ProbeCase {

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <fstream>
 #include <future>
 #include <string>
 #include <vector>
@@ -44,10 +45,14 @@ Outcome run_program(std::vector<std::string> environment = {},
 // first block of the listing, so its phases are under way; false if it ended first.
 bool wait_for_listing(pid_t child) {
     const std::string proc = "/proc/" + std::to_string(child);
+    // Told by the command line, not by the executable: a cross build runs
+    // both the copy and the program under its emulator.
     auto running_program = [&proc] {
-        char target[4096];
-        const ssize_t n = readlink((proc + "/exe").c_str(), target, sizeof target - 1);
-        return n > 0 && std::string_view(target, n).ends_with("/quillfen");
+        std::ifstream in(proc + "/cmdline", std::ios::binary);
+        for (std::string argument; std::getline(in, argument, '\0');) {
+            if (argument.ends_with("/quillfen")) return true;
+        }
+        return false;
     };
     struct stat written {};
     while (!has_ended(child) &&
@@ -105,7 +110,11 @@ TEST_F(FrameProgram, No87TextComesFirstAndTheRunGoesOn) {
     const std::string expected_run = without_elapsed_time(plain->output);
     const std::string expected_software_run = without_elapsed_time(runs[1].get().output);
     runs[1] = std::async(std::launch::async, [&cases] { return run_program({cases[1].entry}); });
+#if defined(__x86_64__) || defined(__i386__)
     EXPECT_NE(expected_software_run, expected_run) << "the software arithmetic has its own digits";
+#else
+    EXPECT_TRUE(expected_software_run == expected_run) << "without an x87 every run is in software";
+#endif
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const No87Case& no87 = cases[i];
         SCOPED_TRACE(no87.entry);

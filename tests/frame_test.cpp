@@ -55,6 +55,18 @@ struct ErrorCase {
     const char* printed_before = "";  // the program's own text before the report
 };
 
+// Where a failed arithmetic operation is reported: at the operation itself
+// on the x87, whose trap names the failing instruction; in the software
+// operations, which raise the error themselves, where there is no x87.
+constexpr const char* arithmetic_failure_in(const char* operation) {
+#if defined(__x86_64__) || defined(__i386__)
+    return operation;
+#else
+    (void)operation;
+    return "soft_raise_trapped";
+#endif
+}
+
 const ErrorCase error_cases[] = {
     {"natural_log_of_zero", "Illegal function call", nullptr},
     {"natural_log_of_minus_one", "Illegal function call", nullptr},
@@ -69,11 +81,11 @@ const ErrorCase error_cases[] = {
     {"locate_column_81", "Illegal function call", nullptr},
     {"exponential_of_11357", "Overflow", nullptr},
     {"power_of_ten_to_5000", "Overflow", nullptr},
-    {"divide_nonzero_by_zero", "Division by zero", "divide_nonzero_by_zero"},
-    {"divide_zero_by_zero", "Overflow", "divide_zero_by_zero"},
-    {"multiply_beyond_extended", "Overflow", "multiply_beyond_extended"},
-    {"store_1e4000_into_double", "Overflow", "store_1e4000_into_double"},
-    {"store_1e39_into_single", "Overflow", "store_1e39_into_single"},
+    {"divide_nonzero_by_zero", "Division by zero", arithmetic_failure_in("divide_nonzero_by_zero")},
+    {"divide_zero_by_zero", "Overflow", arithmetic_failure_in("divide_zero_by_zero")},
+    {"multiply_beyond_extended", "Overflow", arithmetic_failure_in("multiply_beyond_extended")},
+    {"store_1e4000_into_double", "Overflow", arithmetic_failure_in("store_1e4000_into_double")},
+    {"store_1e39_into_single", "Overflow", arithmetic_failure_in("store_1e39_into_single")},
     {"raise_error_99", "Unprintable error", "raise_error_99"},
     {"print_then_raise_error_99", "Unprintable error", "print_then_raise_error_99",
      "Printed before the error\r\nItem          "},

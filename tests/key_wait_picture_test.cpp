@@ -5,6 +5,7 @@
 #include <string>
 
 #include "bench/bench_driver.h"
+#include "common/soft_extended.h"
 #include "display/screen_surface.h"
 #include "display/text_cursor.h"
 #include "numeric/day_clock.h"
@@ -23,7 +24,7 @@ TEST(KeyWaitPicture, ShowsBannerFrameAndResultOnly) {
     surface_enter();  // the surface in place, so no host display is asked for
     random_state = 0x050000;
     time_of_day_source = fed_clock;
-    run_to_result<extended>();
+    run_to_result<native_extended>();
     time_of_day_source = read_time_of_day;
 
     EXPECT_EQ(elapsed_time, 85.5078125);

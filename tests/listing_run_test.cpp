@@ -61,16 +61,22 @@ INSTANTIATE_TEST_SUITE_P(Listing, ListingRun, ::testing::Values(false, true),
 // Both arithmetics print phases 3 and 4 byte for byte alike; the software
 // listing is integer work throughout, so the whole of it is pinned.
 TEST_P(ListingRun, IsWholeAndMatchesTheKnownExactPhases) {
-    ListingReport report = check_listing(*listing, GetParam());
+#if defined(__x86_64__) || defined(__i386__)
+    const bool software = GetParam();
+#else
+    const bool software = true;  // without an x87 every run is in software
+#endif
+    ListingReport report = check_listing(*listing, software);
     EXPECT_TRUE(report.ok) << report.message;
     EXPECT_EQ(report.steps, 400000);
     EXPECT_EQ(report.exact_checksum, known_exact_phases_checksum);
-    if (GetParam()) {
+    if (software) {
         EXPECT_EQ(report.full_checksum, known_software_listing_checksum);
     }
     EXPECT_EQ(step_lines().size(), 400000u);
 }
 
+#if defined(__x86_64__) || defined(__i386__)
 // The software path is really taken: its phase 1 differs from the x87's in
 // the last digits of many tangents near their poles.
 TEST(ListingRunArithmetic, SoftwareListingIsItsOwn) {
@@ -79,6 +85,7 @@ TEST(ListingRunArithmetic, SoftwareListingIsItsOwn) {
     const size_t phase_2 = x87.find("\r\n", x87.size() / 8);  // well inside phase 1 or 2
     EXPECT_NE(x87.substr(0, phase_2), software.substr(0, phase_2));
 }
+#endif
 
 // The 24-bit generator, written out again so the test does not lean on the program's.
 struct Draws {

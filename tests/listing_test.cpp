@@ -10,6 +10,7 @@
 #include "bench/listing_area.h"
 #include "bench/test_phases.h"
 #include "common/services.h"
+#include "common/soft_extended.h"
 #include "display/screen_surface.h"
 #include "display/text_cursor.h"
 #include "numeric/random_source.h"
@@ -47,8 +48,8 @@ class Listing : public ::testing::Test {
 // Phase 1, x = 1: A from column 1 (its blank in 18), B from 29, C from 57, tail 74..77.
 TEST_F(Listing, FirstStepOfPhaseOneFillsItsZones) {
     fill_marker('#');
-    begin_listing<extended>();
-    run_phase_to<extended>(1, 1.0f);
+    begin_listing<native_extended>();
+    run_phase_to<native_extended>(1, 1.0f);
     std::string row = text_row(5);
     EXPECT_NEAR(number_at(5, 1), 2 * std::sin(1.0L), 1e-14);
     EXPECT_EQ(row.substr(17, 11), std::string(11, ' '));
@@ -65,14 +66,14 @@ TEST_F(Listing, FirstStepOfPhaseOneFillsItsZones) {
 // 78, the tail goes to row 12, x = 23 prints on row 13 and x = 30 on row 20.
 TEST_F(Listing, ExponentFormTangentPushesTheTailToTheNextRow) {
     fill_marker('#');
-    begin_listing<extended>();
-    run_phase_to<extended>(1, 21.0f);
+    begin_listing<native_extended>();
+    run_phase_to<native_extended>(1, 21.0f);
     const std::string row12_before = text_row(12);  // x = 8's line, from the first page
 
     SetUp();
     fill_marker('#');
-    begin_listing<extended>();
-    run_phase_to<extended>(1, 22.0f);
+    begin_listing<native_extended>();
+    run_phase_to<native_extended>(1, 22.0f);
     EXPECT_NEAR(number_at(11, 1), 2 * std::sin(22.0L), 1e-14);
     std::string row11 = text_row(11);
     EXPECT_EQ(row11.substr(56, 1), " ");
@@ -85,35 +86,35 @@ TEST_F(Listing, ExponentFormTangentPushesTheTailToTheNextRow) {
     EXPECT_EQ(text_state.row, 13);
 
     SetUp();
-    begin_listing<extended>();
-    run_phase_to<extended>(1, 30.0f);
+    begin_listing<native_extended>();
+    run_phase_to<native_extended>(1, 30.0f);
     EXPECT_NEAR(number_at(20, 1), 2 * std::sin(30.0L), 1e-14);
     EXPECT_EQ(text_state.row, 5) << "the page of x = 16..30 ends with a return home";
 
     SetUp();
-    begin_listing<extended>();
-    run_phase_to<extended>(1, 45.0f);
+    begin_listing<native_extended>();
+    run_phase_to<native_extended>(1, 45.0f);
     EXPECT_NEAR(number_at(20, 1), 2 * std::sin(45.0L), 1e-14) << "x = 44's tail went to row 19";
     EXPECT_EQ(text_row(19).substr(0, 4), "    ");
 }
 
 // Phase 1 leaves the counter at 5, so phase 2's first page has ten steps.
 TEST_F(Listing, PhaseTwoStartsWithAShortPage) {
-    begin_listing<extended>();
-    run_phase<extended>(1);
+    begin_listing<native_extended>();
+    run_phase<native_extended>(1);
     EXPECT_EQ(row_counter, 5.0f);
     locate(5, 1);
-    run_phase_to<extended>(2, 10.0f);
+    run_phase_to<native_extended>(2, 10.0f);
     EXPECT_EQ(text_state.row, 5);
     double b10 = number_at(14, 29);
     EXPECT_GE(b10, std::log(10.0));
     EXPECT_LT(b10, std::log(10.0) + 1);
 
     SetUp();
-    begin_listing<extended>();
-    run_phase<extended>(1);
+    begin_listing<native_extended>();
+    run_phase<native_extended>(1);
     locate(5, 1);
-    run_phase_to<extended>(2, 11.0f);
+    run_phase_to<native_extended>(2, 11.0f);
     double b11 = number_at(5, 29);
     EXPECT_GE(b11, std::log(11.0));
     EXPECT_LT(b11, std::log(11.0) + 1);
@@ -124,12 +125,12 @@ TEST_F(Listing, PhaseTwoStartsWithAShortPage) {
 // in column 43. Phase 3 starts with the counter at 10; x = 32203 is the 8th
 // step of its page, on row 12.
 TEST_F(Listing, NarrowValueMovesTheNextToAnEarlierZone) {
-    begin_listing<extended>();
-    run_phase<extended>(1);
+    begin_listing<native_extended>();
+    run_phase<native_extended>(1);
     locate(5, 1);
-    run_phase<extended>(2);
+    run_phase<native_extended>(2);
     locate(5, 1);
-    run_phase_to<extended>(3, 32203.0f);
+    run_phase_to<native_extended>(3, 32203.0f);
     std::string row = text_row(12);
     EXPECT_EQ(row.substr(28, 9), " 32265.5 ");
     EXPECT_EQ(next_item(12, 29), 43) << row;
@@ -144,11 +145,11 @@ TEST_F(Listing, TheListingNeverLeavesRowsFiveToTwentyOne) {
     print_text(credit_line, Separator::line_end);
     print_text(notice_line, Separator::line_end);
     draw_box(0, 25, 639, 25, 1, -1);
-    begin_listing<extended>();
-    run_phase<extended>(1);
+    begin_listing<native_extended>();
+    run_phase<native_extended>(1);
     for (int n = 2; n <= 8; ++n) {
         locate(5, 1);
-        run_phase<extended>(n);
+        run_phase<native_extended>(n);
     }
     EXPECT_EQ(row_counter, 10.0f);
     EXPECT_EQ(text_row(1).substr(0, title_line.size()), title_line);

@@ -220,6 +220,10 @@ TEST(NumberText, RoundDigits) {
     }
 }
 
+// The table against the C library's reader into the host's extended type,
+// which is the x87 format only where there is one.
+#if defined(__x86_64__) || defined(__i386__)
+
 ExtendedBits bits_of(extended v) {
     std::uint64_t significand;
     std::uint16_t exponent;
@@ -253,6 +257,8 @@ TEST(NumberText, TenPowerFactorsAreNearestExtended) {
     const extended limit = 1.0L - std::ldexp(922.0L, -64);
     EXPECT_EQ(hex(scaling_limit), hex(bits_of(limit)));
 }
+
+#endif
 
 // Over random finite doubles, the 16 digits are the exact decimal expansion
 // rounded up from 0.4998 of a unit in the 16th place, wherever the exact

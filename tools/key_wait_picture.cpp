@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "bench/bench_driver.h"
+#include "common/soft_extended.h"
 #include "display/screen_surface.h"
 #include "display/surface_image.h"
 #include "display/text_cursor.h"
@@ -26,7 +27,7 @@ int main(int argc, char** argv) {
     text_output_init(false);
     surface_enter();
     time_of_day_source = fed_clock;
-    run_to_result<extended>();
+    run_to_result<native_extended>();
     if (!write_surface_png(screen_surface, argv[1], 2)) {
         std::fprintf(stderr, "key-wait-picture: cannot write %s\n", argv[1]);
         return 1;
