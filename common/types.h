@@ -3,6 +3,9 @@
 // Every floating-point expression of the program is evaluated in `extended`,
 // the x87 80-bit format (64-bit significand); single and double operands widen
 // into it exactly and a value is rounded to single or double only when stored.
+// Where long double is another format (no x87 unit), the same format is the
+// software type of common/soft_extended.h and `extended` carries none of the
+// program's arithmetic.
 #pragma once
 
 #include <cstdint>
