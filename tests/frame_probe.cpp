@@ -123,13 +123,21 @@ void multiply_beyond_extended() {
 
 void store_1e4000_into_double() {
     Operand big = extended_from_bits(0x4F9F, 0x8000000000000000);  // 2^4000
+#if defined(__x86_64__) || defined(__i386__)
+    volatile double target = static_cast<double>(big);  // the store itself, not a call
+#else
     volatile double target = store_double(big);
+#endif
     widen_double(target);
 }
 
 void store_1e39_into_single() {
     Operand big = extended_from_bits(0x40C7, 0x8000000000000000);  // 2^200
+#if defined(__x86_64__) || defined(__i386__)
+    volatile single target = static_cast<single>(big);  // the store itself, not a call
+#else
     volatile single target = store_single(big);
+#endif
     widen_single(target);
 }
 

@@ -55,22 +55,24 @@ class ListingRun : public ::testing::TestWithParam<bool> {
         return lines;
     }
 };
+#if defined(__x86_64__) || defined(__i386__)
 INSTANTIATE_TEST_SUITE_P(Listing, ListingRun, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "software" : "x87"; });
+#else
+// Without an x87 a run without NO87 is in software too; the runs of the
+// frame's tests show that the two are the same, so one of them is read here.
+INSTANTIATE_TEST_SUITE_P(Listing, ListingRun, ::testing::Values(true),
+                         [](const auto&) { return "software"; });
+#endif
 
 // Both arithmetics print phases 3 and 4 byte for byte alike; the software
 // listing is integer work throughout, so the whole of it is pinned.
 TEST_P(ListingRun, IsWholeAndMatchesTheKnownExactPhases) {
-#if defined(__x86_64__) || defined(__i386__)
-    const bool software = GetParam();
-#else
-    const bool software = true;  // without an x87 every run is in software
-#endif
-    ListingReport report = check_listing(*listing, software);
+    ListingReport report = check_listing(*listing, GetParam());
     EXPECT_TRUE(report.ok) << report.message;
     EXPECT_EQ(report.steps, 400000);
     EXPECT_EQ(report.exact_checksum, known_exact_phases_checksum);
-    if (software) {
+    if (GetParam()) {
         EXPECT_EQ(report.full_checksum, known_software_listing_checksum);
     }
     EXPECT_EQ(step_lines().size(), 400000u);
