@@ -14,8 +14,8 @@
 #include "bench/bench_driver.h"
 #include "common/services.h"
 #include "common/soft_extended.h"
-#include "display/number_text.h"
 #include "display/font.h"
+#include "display/number_text.h"
 #include "display/text_cursor.h"
 #include "numeric/random_source.h"
 
