@@ -39,6 +39,10 @@ inline single store_single(extended value) {
     return stored;
 }
 #else
-inline double store_double(extended value) { return static_cast<double>(value); }
-inline single store_single(extended value) { return static_cast<single>(value); }
+inline double store_double(extended value) {
+    return static_cast<double>(value);
+}
+inline single store_single(extended value) {
+    return static_cast<single>(value);
+}
 #endif

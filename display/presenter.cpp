@@ -51,8 +51,7 @@ PresenterState presenter;
 void refuse_size(TerminalSize found) {
     char line[200];
     int n = std::snprintf(line, sizeof line,
-                          "quillfen: the terminal is %d columns by %d rows; the benchmark needs at "
-                          "least %d columns by %d rows\n",
+                          "quillfen: terminal is %dx%d, needs at least %dx%d (columns x rows)\n",
                           found.columns, found.rows, frame_columns, frame_rows);
     if (n > 0) (void)!write(STDERR_FILENO, line, static_cast<std::size_t>(n));
 }

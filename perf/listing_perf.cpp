@@ -13,7 +13,9 @@
 
 #include "bench/bench_driver.h"
 #include "common/services.h"
+#include "common/soft_extended.h"
 #include "display/font.h"
+#include "display/number_text.h"
 #include "display/text_cursor.h"
 #include "numeric/random_source.h"
 
@@ -180,6 +182,19 @@ void BM_HeadlessSpan(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_HeadlessSpan)->Unit(benchmark::kMillisecond);
+
+// The same span with the arithmetic in software (NO87), number text scaling included.
+void BM_HeadlessSpanSoftware(benchmark::State& state) {
+    text_output_init(false);
+    set_graphics_mode(2);
+    set_number_text_software(true);
+    for (auto _ : state) {
+        random_state = 0x050000;
+        run_listing<SoftExtended>();
+    }
+    set_number_text_software(false);
+}
+BENCHMARK(BM_HeadlessSpanSoftware)->Unit(benchmark::kMillisecond);
 
 // Redirected to a file: fd 1 points at the file only while the span runs.
 void BM_RedirectedSpan(benchmark::State& state) {

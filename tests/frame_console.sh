@@ -118,7 +118,7 @@ screen | grep -q 'Press any key' && fail "a prompt was shown with standard input
 start_pane 24 "'$(cd "$build" && pwd)/quillfen'"
 wait_for_screen "$prompt" 50 || fail "no prompt on the too-small terminal"
 mapfile -t rows < <(screen)
-[[ ${rows[0]} == *"80 columns by 24 rows"* ]] || fail "no size hint on row 1: '${rows[0]}'"
+[[ ${rows[0]} == *"terminal is 80x24, needs at least 80x25"* ]] || fail "no size hint on row 1: '${rows[0]}'"
 reported=$(screen | grep -En "$report" | cut -d: -f1)
 [ -n "$reported" ] || fail "no report for the too-small terminal"
 if [ -n "$reported" ]; then

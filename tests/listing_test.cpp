@@ -121,6 +121,34 @@ TEST_F(Listing, PhaseTwoStartsWithAShortPage) {
     EXPECT_EQ(text_state.row, 6);
 }
 
+// Phase 2, x from 231 to 708: C in exponent form with a three-digit exponent
+// starts in column 57; with all 15 digits it fills 57..79 and the tail lands
+// in column 80, with fewer it ends sooner; either way the step takes one row.
+TEST_F(Listing, LargeExponentialsTakeOneRowEach) {
+    begin_listing<native_extended>();
+    run_phase<native_extended>(1);
+    locate(5, 1);
+    run_phase_to<native_extended>(2, 256.0f);  // the 6th step of its page: row 10
+    std::string row = text_row(10);
+    const size_t letter = row.find('D', 56);
+    ASSERT_NE(letter, std::string::npos) << row;
+    EXPECT_EQ(row.substr(letter, 5), "D+111");
+    EXPECT_NEAR(number_at(10, 57) / std::exp(256.0L), 1.0, 1e-14);
+    EXPECT_EQ(row[letter + 5], ' ') << "the item's blank";
+    EXPECT_EQ(row[letter + 6], ' ') << "the one-blank tail";
+    EXPECT_EQ(text_state.row, 11);
+    EXPECT_EQ(text_state.column, 1);
+
+    SetUp();
+    begin_listing<native_extended>();
+    run_phase<native_extended>(1);
+    locate(5, 1);
+    run_phase_to<native_extended>(2, 708.0f);
+    EXPECT_GT(value_c, 3.02e307);
+    EXPECT_EQ(text_state.column, 1);
+    EXPECT_EQ(text_state.row, 5 + (708 - 10) % 15) << "one row per step throughout";
+}
+
 // Phase 3, x = 32203: B is exactly 32265.5, an item of 9 columns, so C starts
 // in column 43. Phase 3 starts with the counter at 10; x = 32203 is the 8th
 // step of its page, on row 12.

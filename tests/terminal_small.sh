@@ -18,9 +18,9 @@ for size in "80 24" "79 25" "40 10"; do
     release go
     wait_for 10 file_exists "$work/status" || fail "$size: the run did not end"
     check "$size: exit status" 255 "$(cat "$work/status" 2>/dev/null)"
-    grep -qF "is $columns columns by $rows rows" "$work/stderr" ||
+    grep -qF "terminal is ${columns}x$rows," "$work/stderr" ||
         fail "$size: standard error does not name the size found: $(cat "$work/stderr")"
-    grep -qF "at least 80 columns by 25 rows" "$work/stderr" ||
+    grep -qF "needs at least 80x25 (columns x rows)" "$work/stderr" ||
         fail "$size: standard error does not name the size needed"
     check "$size: one line on standard error" 1 "$(wc -l <"$work/stderr")"
     pane_text | grep -qF "Illegal function call" || fail "$size: no error 5 report"
