@@ -7,10 +7,7 @@ export LC_ALL=C.UTF-8
 
 pane_script <<'EOF_PANE'
 : <"$work/go"
-(
-    echo "$BASHPID" >"$work/pid"
-    exec "$program"
-)
+run_program
 echo $? >"$work/status"
 : <"$work/go2"
 EOF_PANE

@@ -8,10 +8,7 @@ pane_script <<'EOF_PANE'
 ulimit -c 0
 stty -g >"$work/settings.before"
 : <"$work/go"
-(
-    echo "$BASHPID" >"$work/pid"
-    exec "$program"
-)
+run_program
 echo $? >"$work/status"
 stty -g >"$work/settings.after"
 : <"$work/go2"
@@ -39,10 +36,7 @@ pane_script <<'EOF_PANE'
 set -m
 stty -g >"$work/settings.before"
 : <"$work/go"
-(
-    echo "$BASHPID" >"$work/pid"
-    exec "$program"
-)
+run_program
 status=$?
 if [ "$status" -eq $((128 + $(kill -l TSTP))) ]; then
     stty -g >"$work/settings.stopped"

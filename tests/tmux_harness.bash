@@ -47,9 +47,12 @@ finish() {
 }
 
 # The pane runs this script under bash; $work and $program are set in it.
+# The pane script may call run_program: the program in a subshell that first
+# writes its process id to $work/pid, so the test can signal it directly.
 pane_script() {
     {
         echo "work='$work'; program='$program'"
+        echo 'run_program() { (echo "$BASHPID" >"$work/pid"; exec "$program" "$@"); }'
         cat
     } >"$work/pane.sh"
 }

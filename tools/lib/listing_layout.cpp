@@ -83,6 +83,14 @@ struct Reader {
     }
 };
 
+// " (checksum FOUND, known KNOWN)", for a message about a checksum that differs.
+std::string checksums(std::uint64_t found, std::uint64_t known) {
+    char text[80];
+    std::snprintf(text, sizeof text, " (checksum %016llx, known %016llx)",
+                  static_cast<unsigned long long>(found), static_cast<unsigned long long>(known));
+    return text;
+}
+
 ListingReport fail(const Reader& r, long steps, const std::string& what) {
     return {false, "line " + std::to_string(r.line) + ": " + what, steps, 0, 0};
 }
@@ -185,22 +193,16 @@ ListingReport check_listing(std::string_view data, bool software) {
         text.back() != ' ' || !canonical(text.substr(label.size(), text.size() - label.size() - 1)))
         return fail(r, steps, "the result line is damaged");
     if (!r.at_end()) return fail(r, steps, "there is more after the result line");
-    if (exact != known_exact_phases_checksum) {
-        char found[80];
-        std::snprintf(found, sizeof found, " (checksum %016llx, known %016llx)",
-                      static_cast<unsigned long long>(exact),
-                      static_cast<unsigned long long>(known_exact_phases_checksum));
-        return {false, "phases 3 and 4 differ from the known listing" + std::string(found), steps,
-                exact, full};
-    }
-    if (software && full != known_software_listing_checksum) {
-        char found[80];
-        std::snprintf(found, sizeof found, " (checksum %016llx, known %016llx)",
-                      static_cast<unsigned long long>(full),
-                      static_cast<unsigned long long>(known_software_listing_checksum));
-        return {false, "the listing differs from the known software listing" + std::string(found),
+    if (exact != known_exact_phases_checksum)
+        return {false,
+                "phases 3 and 4 differ from the known listing" +
+                    checksums(exact, known_exact_phases_checksum),
                 steps, exact, full};
-    }
+    if (software && full != known_software_listing_checksum)
+        return {false,
+                "the listing differs from the known software listing" +
+                    checksums(full, known_software_listing_checksum),
+                steps, exact, full};
     return {true,
             software ? "listing ok: 400000 steps follow the layout, the whole software listing "
                        "matches"
