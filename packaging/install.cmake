@@ -8,6 +8,11 @@
 # wants, while a plain install keeps them as they are.
 include(GNUInstallDirs)
 
+# Bind all symbols at start-up so the relocation table can be read-only
+# throughout, as Debian's hardening asks of installed programs.
+foreach(program quillfen quillfen-check)
+  target_link_options(${program} PRIVATE LINKER:-z,now)
+endforeach()
 install(TARGETS quillfen quillfen-check RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 foreach(page quillfen quillfen-check)
