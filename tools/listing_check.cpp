@@ -31,8 +31,10 @@
 #include <thread>
 #include <vector>
 
-#include "tools/accuracy/accuracy_report.h"
 #include "tools/lib/listing_layout.h"
+#ifdef QUILLFEN_ACCURACY
+#include "tools/accuracy/accuracy_report.h"
+#endif
 
 namespace {
 
@@ -103,6 +105,10 @@ int main(int argc, char** argv) {
         }
     }
     if (!path) return usage_error("no FILE given");
+#ifndef QUILLFEN_ACCURACY
+    // A cross build for a target without MPFR has no true values to compare with.
+    if (accuracy) return usage_error("--accuracy is not in this build: it was made without MPFR");
+#endif
 
     std::string data;
     if (!read_all(path, data)) {
@@ -112,8 +118,10 @@ int main(int argc, char** argv) {
     std::vector<std::string> texts;
     ListingReport report = check_listing(data, software, accuracy ? &texts : nullptr);
     std::printf("%s\n", report.message.c_str());
+#ifdef QUILLFEN_ACCURACY
     if (accuracy && report.steps == 400000) {
         // The values are in place even when a checksum differs: their accuracy is still told.
+        // Four threads bring it to about two seconds without taking a shared machine.
         const unsigned cores = std::thread::hardware_concurrency();
         const AccuracyReport accuracy_report =
             assess_accuracy(function_values(texts), static_cast<int>(std::clamp(cores, 1u, 4u)));
@@ -121,5 +129,6 @@ int main(int argc, char** argv) {
     } else if (accuracy) {
         std::printf("no accuracy report: the listing is not whole\n");
     }
+#endif
     return report.ok ? 0 : 1;
 }
