@@ -148,8 +148,8 @@ std::vector<std::string> AccuracyReport::lines() const {
         out.push_back(text);
     }
     std::snprintf(text, sizeof text,
-                  "true values: %ld needed more than %d bits, at most %d (phase %d, x = %ld, %c: "
-                  "%s)",
+                  "true values: %ld needed more than %d bits, at most %d (phase %d, x = %ld, %c, "
+                  "\"%s\")",
                   raised, start_precision, most_precision, hardest.phase, hardest.x,
                   "ABC"[hardest.column], hardest.text.c_str());
     out.push_back(text);
