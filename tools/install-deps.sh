@@ -8,6 +8,14 @@ command -v g++ >/dev/null || need+=(g++)
 command -v tmux >/dev/null || need+=(tmux)
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
 [ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
+# The pixel display's check in a real terminal (tests/xterm_sixel.sh): a
+# virtual X server, xterm (its VT340 mode draws sixels) with its core font,
+# xwd for the screenshot, ImageMagick to compare it.
+command -v Xvfb >/dev/null || need+=(xvfb)
+command -v xterm >/dev/null || need+=(xterm)
+[ -d /usr/share/fonts/X11/misc ] || need+=(xfonts-base)
+command -v xwd >/dev/null || need+=(x11-apps)
+command -v compare >/dev/null || need+=(imagemagick)
 if [ ${#need[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq && apt-get install -y -qq "${need[@]}"
