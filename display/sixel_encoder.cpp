@@ -3,14 +3,26 @@
 // A band is six screen rows; screen row r shows surface row r / (2 * scale),
 // and screen column x surface column x / scale. A band is sent when one of
 // the surface rows it shows differs from `shown`. For each surface column
-// the six bits of the band are gathered once; each is then repeated scale
-// times across, which the run-length step folds into one repeat.
+// the six bits of the band are gathered once, eight columns at a time
+// through a table; each is then repeated scale times across, which the
+// run-length step folds into one repeat.
 #include "display/sixel_encoder.h"
 
 #include <algorithm>
 #include <array>
 
 namespace {
+
+// spread[b]: byte i is bit 7 - i of b, so one shift and or put a row's bit
+// into the sixels of eight pixels at once.
+constexpr std::array<std::uint64_t, 256> make_spread() {
+    std::array<std::uint64_t, 256> table{};
+    for (int b = 0; b < 256; ++b)
+        for (int i = 0; i < 8; ++i)
+            if ((b >> (7 - i)) & 1) table[b] |= std::uint64_t{1} << (8 * i);
+    return table;
+}
+constexpr std::array<std::uint64_t, 256> spread = make_spread();
 
 bool row_differs(const SurfaceCells& a, const SurfaceCells& b, int y) {
     for (int column = 0; column < text_columns; ++column)
@@ -28,29 +40,16 @@ void append_number(std::string& out, int value) {
     while (n > 0) out.push_back(digits[--n]);
 }
 
-// Collects sixel characters and writes each run as characters or a repeat.
-struct RunWriter {
-    std::string& out;
-    char current = 0;
-    int count = 0;
-    void flush() {
-        if (count >= 4) {
-            out.push_back('!');
-            append_number(out, count);
-            out.push_back(current);
-        } else {
-            out.append(static_cast<std::size_t>(count), current);
-        }
-        count = 0;
+// Appends count sixels of one value: written out up to 3, a repeat from 4.
+void put_run(std::string& out, char sixel, int count) {
+    if (count >= 4) {
+        out.push_back('!');
+        append_number(out, count);
+        out.push_back(sixel);
+    } else {
+        out.append(static_cast<std::size_t>(count), sixel);
     }
-    void put(char sixel, int times) {
-        if (sixel != current) {
-            if (count > 0) flush();
-            current = sixel;
-        }
-        count += times;
-    }
-};
+}
 
 // Appends one colour pass of a band: the sixels of bits[x] (six bits, top
 // row in bit 0) across the surface, each drawn scale times. False when the
@@ -62,9 +61,12 @@ bool put_pass(std::string& out, int colour, const std::array<std::uint8_t, surfa
     if (last < 0) return false;
     out.push_back('#');
     out.push_back(static_cast<char>('0' + colour));
-    RunWriter runs{out};
-    for (int x = 0; x <= last; ++x) runs.put(static_cast<char>(63 + bits[x]), scale);
-    runs.flush();
+    for (int x = 0; x <= last;) {
+        int end = x + 1;
+        while (end <= last && bits[end] == bits[x]) ++end;
+        put_run(out, static_cast<char>(63 + bits[x]), (end - x) * scale);
+        x = end;
+    }
     return true;
 }
 
@@ -104,15 +106,15 @@ void encode_sixel(const SurfaceCells& cells, const SurfaceCells* shown, int scal
         skipped = 0;
         first = false;
 
-        white.fill(0);
+        std::uint64_t gathered[text_columns] = {};
         for (int k = 0; k < rows; ++k) {
             const int y = (top + k) / (2 * scale);
-            for (int column = 0; column < text_columns; ++column) {
-                const std::uint8_t byte = surface_row_byte(cells, y, column);
-                for (int i = 0; i < 8; ++i)
-                    white[8 * column + i] |= static_cast<std::uint8_t>(((byte >> (7 - i)) & 1) << k);
-            }
+            for (int column = 0; column < text_columns; ++column)
+                gathered[column] |= spread[surface_row_byte(cells, y, column)] << k;
         }
+        for (int column = 0; column < text_columns; ++column)
+            for (int i = 0; i < 8; ++i)
+                white[8 * column + i] = static_cast<std::uint8_t>(gathered[column] >> (8 * i));
         const std::uint8_t rows_mask = static_cast<std::uint8_t>((1 << rows) - 1);
         for (int x = 0; x < surface_width; ++x) black[x] = static_cast<std::uint8_t>(~white[x] & rows_mask);
         const bool drew_black = put_pass(out, 0, black, scale);

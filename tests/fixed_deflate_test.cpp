@@ -54,6 +54,17 @@ TEST(FixedDeflate, ReadsBackToTheSameBytes) {
         {"doubled wide rows", doubled_rows(321, 20), 321},
         {"zeros past the window", std::vector<std::uint8_t>(70000, 0), 40000},
         {"doubled rows, stride past the window", doubled_rows(33000, 2), 33000},
+        {"repeats at another distance", [] {
+             const std::vector<std::uint8_t> period = pseudo_random(37, 3);
+             std::vector<std::uint8_t> v;
+             for (int i = 0; i < 100; ++i) v.insert(v.end(), period.begin(), period.end());
+             return v;
+         }(), 81},
+        {"a repeat past the window", [] {
+             std::vector<std::uint8_t> v = pseudo_random(40000, 5);
+             v.insert(v.end(), v.begin(), v.begin() + 1000);
+             return v;
+         }(), 81},
     };
     for (const Case& c : cases) {
         std::vector<std::uint8_t> stream;
