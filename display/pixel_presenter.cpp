@@ -18,12 +18,15 @@ constexpr char clear_screen[] = "\x1b[0m\x1b[H\x1b[2J";
 
 FramePacer host_frame_pacer() { return {frame_timer_arm, frame_timer_disarm}; }
 
-int pixel_scale(const TerminalPixels& area) {
+int pixel_scale(const TerminalPixels& area, PixelEncoding encoding) {
     if (area.width <= 0 || area.height <= 0 || area.rows <= 0) return 1;
     const int spare = area.height / area.rows;  // one text row below the picture
     int scale = 0;
     while (pixel_image_width(scale + 1) <= area.width &&
-           pixel_image_height(scale + 1) + spare <= area.height)
+           pixel_image_height(scale + 1) + spare <= area.height &&
+           (encoding != PixelEncoding::sixel ||
+            (pixel_image_width(scale + 1) <= sixel_largest_picture &&
+             pixel_image_height(scale + 1) <= sixel_largest_picture)))
         ++scale;
     return scale;
 }
@@ -32,7 +35,7 @@ PixelPresenter::PixelPresenter(PixelEncoding encoding, ByteSink sink, FramePacer
     : encoding_(encoding), sink_(std::move(sink)), pacer_(pacer) {}
 
 bool PixelPresenter::enter(const SurfaceCells& cells, const TerminalPixels& area) {
-    const int scale = pixel_scale(area);
+    const int scale = pixel_scale(area, encoding_);
     if (scale == 0) return false;
     scale_ = scale;
     shown_valid_ = false;
@@ -62,7 +65,7 @@ void PixelPresenter::present(const SurfaceCells& cells) {
 }
 
 bool PixelPresenter::resize(const TerminalPixels& area) {
-    scale_ = pixel_scale(area);
+    scale_ = pixel_scale(area, encoding_);
     shown_valid_ = false;
     clear_first_ = true;
     return scale_ != 0;

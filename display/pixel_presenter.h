@@ -12,7 +12,10 @@
 //
 // Scale: the largest integer scale whose picture (640s x 400s) fits the
 // pixel size the terminal reports with one text row to spare below it, so
-// the cursor's move past the image never scrolls the screen. A terminal
+// the cursor's move past the image never scrolls the screen. Sixel pictures
+// stay within 1000 x 1000 pixels: xterm by default draws nothing at all of
+// a larger one, and the terminal cannot be asked its limit (the answer
+// would be read from the keyboard input); so sixel shows scale 1. A terminal
 // that reports no pixel size is trusted with scale 1. A pixel area that
 // cannot hold scale 1 is refused: enter returns false having sent nothing,
 // and the caller shows cells instead.
@@ -53,7 +56,10 @@ struct FramePacer {
 FramePacer host_frame_pacer();
 
 // The scale for a terminal of this size: 1 or more, or 0 when too small.
-int pixel_scale(const TerminalPixels& area);
+int pixel_scale(const TerminalPixels& area, PixelEncoding encoding);
+
+// The largest sixel picture drawn, in pixels each way.
+constexpr int sixel_largest_picture = 1000;
 
 // The kitty image id the presenter uses (fixed, so a later run replaces it).
 constexpr std::uint32_t pixel_kitty_image_id = 0x51460001;

@@ -62,22 +62,25 @@ protected:
 TEST(PixelScale, FromThePixelSize) {
     struct Case {
         TerminalPixels area;
-        int scale;
+        int kitty, sixel;
     };
     const Case cases[] = {
-        {{80, 25, 0, 0}, 1},          // no pixel size reported: trusted
-        {{80, 25, 640, 0}, 1},        // half a size is no size
-        {{120, 40, 720, 520}, 1},     // 400 + 13 <= 520
-        {{80, 25, 640, 400}, 0},      // no row to spare below the picture
-        {{80, 26, 640, 416}, 1},      // 400 + 16 = 416
-        {{80, 30, 639, 600}, 0},      // one pixel too narrow
-        {{160, 50, 1280, 815}, 1},    // 800 + 16 > 815
-        {{160, 50, 1280, 850}, 2},
-        {{300, 100, 2000, 1300}, 3},  // 1200 + 13 <= 1300
+        {{80, 25, 0, 0}, 1, 1},           // no pixel size reported: trusted
+        {{80, 25, 640, 0}, 1, 1},         // half a size is no size
+        {{120, 40, 720, 520}, 1, 1},      // 400 + 13 <= 520
+        {{80, 25, 640, 400}, 0, 0},       // no row to spare below the picture
+        {{80, 26, 640, 416}, 1, 1},       // 400 + 16 = 416
+        {{80, 30, 639, 600}, 0, 0},       // one pixel too narrow
+        {{160, 50, 1280, 815}, 1, 1},     // 800 + 16 > 815
+        {{160, 50, 1280, 850}, 2, 1},     // sixel: 1280 is past 1000
+        {{300, 100, 2000, 1300}, 3, 1},   // 1200 + 13 <= 1300
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(pixel_scale(c.area), c.scale)
-            << c.area.columns << "x" << c.area.rows << " " << c.area.width << "x" << c.area.height;
+    for (const Case& c : cases) {
+        const std::string size = std::to_string(c.area.columns) + "x" + std::to_string(c.area.rows) +
+                                 " " + std::to_string(c.area.width) + "x" + std::to_string(c.area.height);
+        EXPECT_EQ(pixel_scale(c.area, PixelEncoding::kitty), c.kitty) << size;
+        EXPECT_EQ(pixel_scale(c.area, PixelEncoding::sixel), c.sixel) << size;
+    }
 }
 
 TEST_F(PixelPresenterTest, RefusesAnAreaTooSmallAndSendsNothing) {
@@ -154,14 +157,14 @@ TEST_F(PixelPresenterTest, PresentWaitsForTheTerminal) {
 }
 
 TEST_F(PixelPresenterTest, ResizeRepaintsAtTheNewScaleOrStops) {
-    PixelPresenter presenter(PixelEncoding::sixel, terminal.sink(), pacer);
+    PixelPresenter presenter(PixelEncoding::kitty, terminal.sink(), pacer);
     ASSERT_TRUE(presenter.enter(cells, xterm_area));
     terminal.received.clear();
     EXPECT_TRUE(presenter.resize({160, 50, 1280, 850}));
     EXPECT_EQ(presenter.scale(), 2);
     presenter.frame(cells);
     std::string whole = clear;
-    encode_sixel(cells, nullptr, 2, whole);
+    encode_kitty(cells, nullptr, 2, pixel_kitty_image_id, whole);
     EXPECT_EQ(terminal.received, whole);
 
     terminal.received.clear();
@@ -173,7 +176,7 @@ TEST_F(PixelPresenterTest, ResizeRepaintsAtTheNewScaleOrStops) {
     EXPECT_TRUE(presenter.resize(xterm_area));
     presenter.frame(cells);
     whole = clear;
-    encode_sixel(cells, nullptr, 1, whole);
+    encode_kitty(cells, nullptr, 1, pixel_kitty_image_id, whole);
     EXPECT_EQ(terminal.received, whole);
 }
 
