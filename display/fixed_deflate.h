@@ -8,10 +8,10 @@
 // of the surface repeats itself: blank stretches, pixel rows written twice
 // or more by the scale, rows equal to the row above; the third finds glyph
 // rows that recur along a line of text. The longest match of at least 3
-// bytes is taken, otherwise one literal. The cost is linear and small; the
-// streams come out about twice the size of a full search's (zlib's) on
-// pages of text, and that is not worth a library the cross build lacks. The
-// stream ends with the Adler-32 of the input.
+// bytes is taken, otherwise one literal. The cost is linear and small; on
+// a page of the listing the stream is about 1.5 times the size of zlib's
+// (4.9 KB against 3.4 KB), which is not worth a library the cross build
+// lacks. The stream ends with the Adler-32 of the input.
 //
 // Special cases: empty input gives a valid stream of an empty block; a
 // stride of 0, or one past the deflate window (32,768), is not a candidate.

@@ -2,7 +2,7 @@
 //
 // Three surfaces: the key-wait picture (mostly black: the banner, the frame
 // and the result line), a page of the rolling listing (the densest picture
-// of a run: 24 rows of numbers under the banner), and noise (the worst case
+// of a run: phase 5 after 5,000 steps, no banner), and noise (the worst case
 // for run lengths and matches). Each benchmark encodes one whole frame, or
 // one frame after a single changed listing row, and reports its bytes.
 #include <benchmark/benchmark.h>
@@ -11,12 +11,15 @@
 #include <string>
 
 #include "bench/bench_driver.h"
+#include "bench/listing_area.h"
+#include "bench/test_phases.h"
 #include "common/soft_extended.h"
 #include "display/kitty_encoder.h"
 #include "display/screen_surface.h"
 #include "display/sixel_encoder.h"
 #include "display/text_cursor.h"
 #include "numeric/day_clock.h"
+#include "numeric/random_source.h"
 
 namespace {
 
@@ -38,10 +41,11 @@ void make_surfaces() {
     run_to_result<native_extended>();
     time_of_day_source = read_time_of_day;
     std::memcpy(key_wait, screen_surface.cells, sizeof key_wait);
-    const char* line = " 1.68294196961579   .54030230586814   1.5574077246549   ";
-    for (int row = 5; row <= 24; ++row)
-        for (int column = 1; column <= 80; ++column)
-            draw_glyph(row, column, line[(column + row) % 56]);
+    text_output_init(false);
+    surface_enter();
+    random_state = 0x050000;
+    begin_listing<native_extended>();
+    run_phase_to<native_extended>(5, 5000.0f);
     std::memcpy(listing, screen_surface.cells, sizeof listing);
     std::uint64_t seed = 99;
     for (auto& row : noise)
