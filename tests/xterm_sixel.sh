@@ -9,6 +9,7 @@
 #      does not read QUILLFEN_DISPLAY yet) this part says so and is left out.
 #   3. Where kitty is installed, part 1 again through the kitty graphics
 #      protocol in kitty (Mesa's software renderer: no GPU needed).
+# In 1 and 3 the terminal must also have answered nothing on its input.
 # xterm and kitty are started without a window manager, so their windows sit
 # at the top left of the root window; no inner border, so the picture does.
 set -euo pipefail
@@ -74,13 +75,29 @@ stop_client() {
     client=
 }
 
-# 1. The encoder's bytes in xterm. 120 x 40 cells of the 6 x 13 font give a
-# text area of 720 x 520 pixels: the picture fits at scale 1.
-cat >"$work/show.sh" <<EOF_SHOW
+# The terminal's script: the picture through an encoder, then one second of
+# the terminal's input read back, which must stay empty: a terminal's answer
+# (kitty answers a transmission unless told not to) would reach the shell.
+show_script() {  # ENCODING
+    rm -f "$work/picture.png" "$work/answers" "$work/answers.done"
+    cat >"$work/show.sh" <<EOF_SHOW
 printf '\033[?25l'
-'$build_dir/pixel-show' sixel 1 '$work/picture.png'
+'$build_dir/pixel-show' $1 1 '$work/picture.png'
+stty -icanon -echo min 0 time 10
+cat -v >'$work/answers'
+touch '$work/answers.done'
 sleep 600
 EOF_SHOW
+}
+check_no_answer() {  # TERMINAL
+    for _ in $(seq 100); do [ -e "$work/answers.done" ] && break; sleep 0.05; done
+    [ -e "$work/answers.done" ] || fail "$1: the input was not read back"
+    [ ! -s "$work/answers" ] || fail "$1 answered on the input: $(cat "$work/answers")"
+}
+
+# 1. The encoder's bytes in xterm. 120 x 40 cells of the 6 x 13 font give a
+# text area of 720 x 520 pixels: the picture fits at scale 1.
+show_script sixel
 xterm -ti vt340 -b 0 -bw 0 -geometry 120x40+0+0 -e bash "$work/show.sh" 2>"$work/xterm.log" &
 client=$!
 for _ in $(seq 100); do [ -s "$work/picture.png" ] && break; sleep 0.05; done
@@ -91,6 +108,7 @@ else
     expected_picture "$work/picture.png" "$work/expected.pgm"
     wait_for_picture "$work/expected.pgm" 10 ||
         fail "xterm shows the sixel picture with $(differing "$work/screen.pgm" "$work/expected.pgm") of 256000 pixels different"
+    check_no_answer xterm
 fi
 stop_client
 
@@ -120,8 +138,7 @@ fi
 
 # 3. The kitty graphics protocol in kitty, where it is installed.
 if command -v kitty >/dev/null; then
-    rm -f "$work/picture.png"
-    sed -i 's/pixel-show'"'"' sixel/pixel-show'"'"' kitty/' "$work/show.sh"
+    show_script kitty
     LIBGL_ALWAYS_SOFTWARE=1 kitty --config NONE -o window_padding_width=0 \
         -o placement_strategy=top-left -o remember_window_size=no \
         -o initial_window_width=900 -o initial_window_height=600 \
@@ -134,6 +151,7 @@ if command -v kitty >/dev/null; then
     else
         wait_for_picture "$work/expected.pgm" 15 ||
             fail "kitty shows the picture with $(differing "$work/screen.pgm" "$work/expected.pgm") of 256000 pixels different"
+        check_no_answer kitty
     fi
     stop_client
 else
