@@ -35,7 +35,7 @@ trap cleanup EXIT
 # A server on a free display number, which it reports once it is ready.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 server=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
 [ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
 export DISPLAY=:$(cat "$work/display")
 
@@ -100,7 +100,7 @@ check_no_answer() {  # TERMINAL
 show_script sixel
 xterm -ti vt340 -b 0 -bw 0 -geometry 120x40+0+0 -e bash "$work/show.sh" 2>"$work/xterm.log" &
 client=$!
-for _ in $(seq 100); do [ -s "$work/picture.png" ] && break; sleep 0.05; done
+for _ in $(seq 300); do [ -s "$work/picture.png" ] && break; sleep 0.05; done
 if [ ! -s "$work/picture.png" ]; then
     fail "pixel-show did not run in xterm"
     cat "$work/xterm.log"
@@ -144,7 +144,7 @@ if command -v kitty >/dev/null; then
         -o initial_window_width=900 -o initial_window_height=600 \
         bash "$work/show.sh" >"$work/kitty.log" 2>&1 &
     client=$!
-    for _ in $(seq 200); do [ -s "$work/picture.png" ] && break; sleep 0.05; done
+    for _ in $(seq 600); do [ -s "$work/picture.png" ] && break; sleep 0.05; done
     if [ ! -s "$work/picture.png" ]; then
         fail "pixel-show did not run in kitty"
         cat "$work/kitty.log"
