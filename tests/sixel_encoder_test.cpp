@@ -55,7 +55,7 @@ std::string paint(const std::string& bytes, Screen& screen) {
         int repeat = 1;
         char sixel = c;
         if (c == '"') {
-            int aspect_num = read_number(bytes, ++i -= 1), aspect_den = 0;
+            int aspect_num = read_number(bytes, i), aspect_den = 0;
             if (bytes[i] == ';') aspect_den = read_number(bytes, ++i);
             if (aspect_num != 1 || aspect_den != 1) return "aspect is not 1:1";
             if (bytes[i] == ';') read_number(bytes, ++i);
