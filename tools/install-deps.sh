@@ -16,6 +16,14 @@ command -v groff >/dev/null || need+=(groff)
 command -v dpkg-shlibdeps >/dev/null || need+=(dpkg-dev)
 command -v lintian >/dev/null || need+=(lintian)
 command -v qemu-x86_64 >/dev/null || need+=(qemu-user)
+# The pixel display's check in a real terminal (tests/xterm_sixel.sh): a
+# virtual X server, xterm (its VT340 mode draws sixels) with its core font,
+# xwd for the screenshot, ImageMagick to compare it.
+command -v Xvfb >/dev/null || need+=(xvfb)
+command -v xterm >/dev/null || need+=(xterm)
+[ -d /usr/share/fonts/X11/misc ] || need+=(xfonts-base)
+command -v xwd >/dev/null || need+=(x11-apps)
+command -v compare >/dev/null || need+=(imagemagick)
 if [ ${#need[@]} -gt 0 ]; then
   as_root=()
   [ "$(id -u)" -eq 0 ] || as_root=(sudo)
