@@ -5,7 +5,7 @@
 
 #include "display/kitty_encoder.h"
 #include "display/sixel_encoder.h"
-#include "platform/frame_timer.h"
+#include "platform/refresh_timer.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // images, through the sixel encoder or the kitty graphics protocol.
 //
 // Method: the same pacing as the cell presenter. A one-shot timer (the
-// pacer, by default platform/frame_timer) raises frame_due about 60 times a
+// pacer, by default platform/refresh_timer) raises frame_due about 60 times a
 // second while frames are taken; tick sees it and sends the picture's
 // changes since the last frame. Bytes go to a sink that takes what it can
 // without waiting; what it does not take is kept and finished first at the
@@ -52,7 +52,7 @@ struct FramePacer {
     void (*disarm)();
 };
 
-// platform/frame_timer's functions.
+// platform/refresh_timer's functions.
 FramePacer host_frame_pacer();
 
 // The scale for a terminal of this size: 1 or more, or 0 when too small.

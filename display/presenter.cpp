@@ -25,8 +25,8 @@
 #include "display/cell_character_map.h"
 #include "display/font.h"
 #include "display/screen_surface.h"
-#include "display/terminal_frame.h"
-#include "platform/frame_timer.h"
+#include "display/terminal_refresh.h"
+#include "platform/refresh_timer.h"
 #include "platform/terminal.h"
 
 volatile std::sig_atomic_t presenter_frame_due = 0;

@@ -12,7 +12,7 @@
 
 #include "bench/bench_driver.h"
 #include "bench/listing_area.h"
-#include "bench/test_phases.h"
+#include "bench/phases.h"
 #include "common/soft_extended.h"
 #include "display/kitty_encoder.h"
 #include "display/screen_surface.h"

@@ -23,7 +23,7 @@
 #include "display/font.h"
 #include "display/presenter.h"
 #include "display/screen_surface.h"
-#include "display/terminal_frame.h"
+#include "display/terminal_refresh.h"
 #include "display/text_cursor.h"
 #include "numeric/random_source.h"
 #include "platform/terminal.h"

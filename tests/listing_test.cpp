@@ -8,7 +8,7 @@
 
 #include "bench/bench_driver.h"
 #include "bench/listing_area.h"
-#include "bench/test_phases.h"
+#include "bench/phases.h"
 #include "common/services.h"
 #include "common/soft_extended.h"
 #include "display/screen_surface.h"

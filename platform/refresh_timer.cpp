@@ -1,4 +1,4 @@
-#include "platform/frame_timer.h"
+#include "platform/refresh_timer.h"
 
 #include <sys/time.h>
 

@@ -1,4 +1,4 @@
-#include "display/terminal_frame.h"
+#include "display/terminal_refresh.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "bench/test_phases.h"
+#include "bench/phases.h"
 
 #include <string_view>
 

@@ -1,6 +1,6 @@
 // Frames for the terminal: what a terminal shows after taking them, and that
 // a frame after a small change sends only that change.
-#include "display/terminal_frame.h"
+#include "display/terminal_refresh.h"
 
 #include <gtest/gtest.h>
 
