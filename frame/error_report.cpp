@@ -53,12 +53,3 @@ void report_error_at(std::uint16_t error_number, std::uintptr_t code_address) {
     if (run_frame.stdin_is_console && run_frame.stdout_is_console) show_pause_prompt();
     end_program(run_frame.exit_status);
 }
-
-// Kept out of line so that its return address is the caller's own call.
-__attribute__((noinline)) void raise_error(std::uint16_t error_number) {
-    // The return address is the instruction after the call; one byte back lies
-    // inside the call itself, which also holds when the call is the last
-    // instruction of its function.
-    const auto return_address = reinterpret_cast<std::uintptr_t>(__builtin_return_address(0));
-    report_error_at(error_number, return_address - 1);
-}

@@ -6,12 +6,14 @@
 #include <csignal>
 #include <string_view>
 
+#include "common/run_hooks.h"
 #include "common/services.h"
 #include "display/console.h"
 #include "display/number_text.h"
 #include "display/text_cursor.h"
 #include "frame/arithmetic_settings.h"
 #include "frame/arithmetic_trap.h"
+#include "frame/error_report.h"
 #include "platform/stdout_bytes.h"
 
 extern char** environ;
@@ -42,17 +44,10 @@ void take_no87_entry() {
 
 }  // namespace
 
-bool software_arithmetic_in_use() {
-#if defined(__x86_64__) || defined(__i386__)
-    return run_frame.software_arithmetic;
-#else
-    // No x87 here: software is the only extended arithmetic, NO87 or not.
-    return true;
-#endif
-}
-
 void run_program(void (*driver)()) {
+    install_error_sink(report_error_at);
     take_no87_entry();
+    note_software_arithmetic(run_frame.software_arithmetic);
     set_number_text_software(software_arithmetic_in_use());
     install_arithmetic_trap();
     apply_arithmetic_settings();
