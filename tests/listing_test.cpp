@@ -175,7 +175,7 @@ TEST_F(Listing, TheListingNeverLeavesRowsFiveToTwentyOne) {
     draw_box(0, 25, 639, 25, 1, -1);
     begin_listing<native_extended>();
     run_phase<native_extended>(1);
-    for (int n = 2; n <= 8; ++n) {
+    for (int n = 2; n <= phase_count; ++n) {
         locate(5, 1);
         run_phase<native_extended>(n);
     }
