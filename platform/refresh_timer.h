@@ -1,11 +1,10 @@
-// FrameTimer: a one-shot host timer that raises a flag when it runs out.
+// RefreshTimer: a one-shot host timer that raises a flag when it runs out.
 //
 // Method: setitimer(ITIMER_REAL) and a SIGALRM handler that sets the flag.
 // One shot, not an interval: whoever acts on the flag arms the timer again,
-// so when nobody acts (the program waits for a key, or has given the display
-// back) the timer falls silent by itself after one more signal at most. The
-// handler is installed with SA_RESTART so a running read or write of the
-// program is resumed rather than failed.
+// so when nobody acts the timer falls silent by itself after one more signal
+// at most. The handler is installed with SA_RESTART so a running read or
+// write is resumed rather than failed.
 #pragma once
 
 #include <csignal>
