@@ -133,6 +133,7 @@ void wait_key(std::int32_t seconds) {
         }
         pollfd p = {terminal_fd(), POLLIN, 0};
         if (poll(&p, 1, timeout) > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL))) break;
+        terminal_wait_foreground();  // sent to the background meanwhile
     }
     terminal_stop_watching_keys();
 }

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -61,11 +62,15 @@ void write_all_text(const char* text) {
     write_until(terminal.fd, text, length, restore_timeout_ms);
 }
 
-// Whether descriptor fd is the same terminal device as the display's.
+// Whether descriptor fd is the same terminal as descriptor other.
 bool same_terminal(int fd, int other) {
     struct stat a, b;
-    return isatty(fd) == 1 && fstat(fd, &a) == 0 && fstat(other, &b) == 0 &&
-           a.st_rdev == b.st_rdev;
+    if (isatty(fd) != 1 || fstat(fd, &a) != 0 || fstat(other, &b) != 0) return false;
+    if (a.st_rdev == b.st_rdev) return true;
+    // /dev/tty stands for the controlling terminal, the one whose session is ours.
+    if (b.st_rdev != makedev(5, 0)) return false;
+    pid_t session = tcgetsid(fd);
+    return session >= 0 && session == getsid(0);
 }
 
 }  // namespace
@@ -97,6 +102,13 @@ void set_settings(int fd, const termios& wanted) {
     }
 }
 
+void resume_output(int fd) {
+    // TCOON alone restarts only output that TCOOFF stopped; after TCOOFF it
+    // restarts output whatever stopped it, Ctrl-S included.
+    tcflow(fd, TCOOFF);
+    tcflow(fd, TCOON);
+}
+
 bool terminal_in_foreground() {
     pid_t group = tcgetpgrp(terminal.fd);
     return group < 0 || group == getpgrp();
@@ -106,7 +118,7 @@ void hand_terminal_back() {
     if (terminal.fd < 0 || held) return;
     // Output stopped by Ctrl-S is not a dead terminal: resume it, or the
     // closing bytes would wait for a Ctrl-Q that may never come.
-    if (screen_taken || settings_changed) tcflow(terminal.fd, TCOON);
+    if (screen_taken || settings_changed) resume_output(terminal.fd);
     if (screen_taken) {
         const char* bytes = terminal.caps->give_back;
         std::size_t length = 0;
@@ -209,7 +221,7 @@ bool terminal_take_screen() {
 void terminal_give_screen_back() {
     if (terminal.fd < 0 || !screen_taken) return;
     if (!held) {
-        tcflow(terminal.fd, TCOON);  // a Ctrl-S must not keep the closing bytes back
+        resume_output(terminal.fd);  // a Ctrl-S must not keep the closing bytes back
         write_all_text(terminal.caps->give_back);
     }
     screen_taken = 0;
@@ -226,7 +238,7 @@ void terminal_restore_settings() {
 }
 
 void terminal_resume_output() {
-    if (terminal.fd >= 0 && !held) tcflow(terminal.fd, TCOON);
+    if (terminal.fd >= 0 && !held) resume_output(terminal.fd);
 }
 
 bool terminal_has_keyboard() {
@@ -238,7 +250,10 @@ const TerminalCapabilities& terminal_caps_in_use() {
 }
 
 void terminal_wait_foreground() {
-    while (terminal.fd >= 0 && held && !terminal_in_foreground()) raise(SIGTTOU);
+    // SIGSTOP, as the shell reports a job that needs its terminal; SIGTTOU
+    // would do the same but may be ignored (shells without job control
+    // start their children so), and then nothing would stop.
+    while (terminal.fd >= 0 && held && !terminal_in_foreground()) raise(SIGSTOP);
 }
 
 void terminal_prompt_begin(int fd, const termios& saved, const termios& silent) {

@@ -11,11 +11,11 @@
 namespace {
 
 // The fixed signals whose default action ends the process; the real-time
-// signals are added in a loop. SIGKILL cannot be caught; SIGINT, SIGFPE,
-// SIGALRM, SIGPIPE and SIGXFSZ have owners of their own (see the header).
-constexpr int ending_signals[] = {SIGHUP,  SIGQUIT, SIGILL,    SIGTRAP, SIGABRT, SIGBUS,
-                                  SIGSEGV, SIGUSR1, SIGUSR2,   SIGTERM, SIGXCPU, SIGVTALRM,
-                                  SIGPROF, SIGIO,   SIGSYS,
+// signals are added in a loop. SIGKILL cannot be caught; SIGINT and SIGFPE
+// have owners of their own (see the header).
+constexpr int ending_signals[] = {SIGHUP,  SIGQUIT, SIGILL,  SIGTRAP,   SIGABRT, SIGBUS,
+                                  SIGSEGV, SIGUSR1, SIGUSR2, SIGTERM,   SIGXCPU, SIGVTALRM,
+                                  SIGPROF, SIGIO,   SIGSYS,  SIGPIPE,   SIGXFSZ, SIGALRM,
 #ifdef SIGSTKFLT
                                   SIGSTKFLT,
 #endif
@@ -87,10 +87,19 @@ void install_unless_ignored(int signal_number, void (*handler)(int), int flags) 
 // otherwise, whatever the shell did meanwhile) and the screen, and the whole
 // picture is sent at the next frame. In the background nothing is touched:
 // the terminal stays held until a continue finds the process in the
-// foreground.
+// foreground. A process continued in the background after a stop it could
+// not see (SIGSTOP) gives the terminal back now, the shell's screen with it.
 void resume_on_signal(int) {
     int saved_errno = errno;
-    if (terminal.fd < 0 || !terminal_in_foreground()) {
+    if (terminal.fd < 0) {
+        errno = saved_errno;
+        return;
+    }
+    if (!terminal_in_foreground()) {
+        if (!held) {
+            hand_terminal_back();
+            held = 1;
+        }
         errno = saved_errno;
         return;
     }

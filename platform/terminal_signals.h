@@ -16,11 +16,11 @@
 // foreground again.
 //
 // Special cases: a signal that was ignored when the process started stays
-// ignored (nohup keeps working). SIGINT is left to the run frame, SIGFPE to
-// the arithmetic trap (which calls terminal_restore_for_signal for a signal
-// sent from elsewhere), SIGALRM to the frame timer, SIGPIPE and SIGXFSZ to
-// the output path where they are ignored. With no terminal, only the
-// committed output tail is written.
+// ignored (nohup keeps working): so SIGINT, which the run frame ignores, and
+// SIGPIPE and SIGXFSZ where the output path ignores them. SIGFPE belongs to
+// the arithmetic trap, which calls terminal_restore_for_signal for one sent
+// from elsewhere; SIGALRM becomes the frame timer's once frames are sent.
+// With no terminal, only the committed output tail is written.
 #pragma once
 
 // Installs the handlers and the resize watcher.

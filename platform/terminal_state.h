@@ -57,6 +57,9 @@ bool write_until(int fd, const char* bytes, std::size_t length, int timeout_ms);
 // Async-signal-safe: tcsetattr through interruptions.
 void set_settings(int fd, const termios& wanted);
 
+// Async-signal-safe: restarts output on terminal fd, however it was stopped.
+void resume_output(int fd);
+
 // Async-signal-safe: whether the process is in the terminal's foreground (or
 // the terminal is not its controlling terminal, so there is no background).
 bool terminal_in_foreground();
