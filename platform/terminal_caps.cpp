@@ -3,6 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#ifndef QUILLFEN_TERMINFO
+#define QUILLFEN_TERMINFO 0
+#endif
+
 #if QUILLFEN_TERMINFO
 #include <curses.h>
 #include <term.h>
@@ -181,6 +185,10 @@ bool read_terminal_capabilities(const char* term, TerminalCapabilities& caps) {
 #else
     return false;
 #endif
+}
+
+bool terminal_caps_read_terminfo() {
+    return QUILLFEN_TERMINFO != 0;
 }
 
 const TerminalCapabilities& terminal_capabilities() {

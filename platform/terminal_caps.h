@@ -55,5 +55,9 @@ const TerminalCapabilities& xterm_capabilities();
 // xterm-compatible record with the name kept).
 bool read_terminal_capabilities(const char* term, TerminalCapabilities& caps);
 
+// Whether this build reads terminfo entries at all (a cross build does not,
+// and takes every terminal as xterm-compatible).
+bool terminal_caps_read_terminfo();
+
 // The record for the TERM of the environment, read on the first call.
 const TerminalCapabilities& terminal_capabilities();

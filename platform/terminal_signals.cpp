@@ -6,7 +6,7 @@
 #include <cerrno>
 
 #include "platform/stdout_bytes.h"
-#include "platform/terminal_state.h"
+#include "platform/terminal_restore.h"
 
 namespace {
 

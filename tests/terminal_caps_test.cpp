@@ -48,6 +48,7 @@ const CapsCase caps_cases[] = {
 };
 
 TEST(TerminalCaps, EachTypeGetsItsOwnBytes) {
+    if (!terminal_caps_read_terminfo()) GTEST_SKIP() << "built without terminfo";
     static TerminalCapabilities caps;
     for (const CapsCase& c : caps_cases) {
         EXPECT_EQ(read_terminal_capabilities(c.term, caps), c.entry) << c.term;
@@ -63,6 +64,7 @@ TEST(TerminalCaps, EachTypeGetsItsOwnBytes) {
 }
 
 TEST(TerminalCaps, MovesInAnotherFormAreExpandedForEveryCell) {
+    if (!terminal_caps_read_terminfo()) GTEST_SKIP() << "built without terminfo";
     static TerminalCapabilities caps;
     ASSERT_TRUE(read_terminal_capabilities("vt52", caps));
     // ESC Y, then row and column each offset by 32.
@@ -71,7 +73,17 @@ TEST(TerminalCaps, MovesInAnotherFormAreExpandedForEveryCell) {
     EXPECT_EQ(std::string(caps.moves[24][79]), "\x1bY8o");
 }
 
+// Without terminfo every type, known or not, is taken as xterm-compatible.
+TEST(TerminalCaps, WithoutTerminfoEveryTypeIsXterm) {
+    if (terminal_caps_read_terminfo()) GTEST_SKIP() << "built with terminfo";
+    static TerminalCapabilities caps;
+    EXPECT_FALSE(read_terminal_capabilities("dumb", caps));
+    EXPECT_TRUE(caps.can_address);
+    EXPECT_EQ(std::string(caps.take), xterm_take);
+}
+
 TEST(TerminalCaps, ATypeWithoutCursorAddressingCannotShowTheSurface) {
+    if (!terminal_caps_read_terminfo()) GTEST_SKIP() << "built without terminfo";
     static TerminalCapabilities caps;
     EXPECT_TRUE(read_terminal_capabilities("dumb", caps));
     EXPECT_FALSE(caps.can_address);

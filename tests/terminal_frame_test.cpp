@@ -207,6 +207,7 @@ TEST_F(TerminalFrameTest, ASmallerTerminalGetsOnlyTheCellsItHas) {
 // A terminal whose cursor addressing is not the ANSI form (a VT52) gets the
 // moves its entry gives, and never a control sequence it does not know.
 TEST_F(TerminalFrameTest, AnotherCursorAddressingIsUsedForEveryMove) {
+    if (!terminal_caps_read_terminfo()) GTEST_SKIP() << "built without terminfo";
     static TerminalCapabilities vt52;
     ASSERT_TRUE(read_terminal_capabilities("vt52", vt52));
     ASSERT_FALSE(vt52.ansi_moves);

@@ -1,5 +1,7 @@
-// TerminalState: the record that the terminal's operations (terminal.cpp) and
-// its signal handlers (terminal_signals.cpp) share. Only those two include it.
+// TerminalRestore: the record that the terminal's operations (terminal.cpp)
+// and its signal handlers (terminal_signals.cpp) share, and the steps that
+// give the terminal back, which both use. Only the platform's terminal
+// files include it.
 //
 // Everything a handler reads is set before the handlers are installed or is
 // a sig_atomic_t flag; the handlers never allocate or format. The settings
