@@ -81,6 +81,25 @@ void out_bytes(const char* bytes, std::size_t count) {
     }
 }
 
+// Draws `run` characters into consecutive cells. Four at a time: the glyphs
+// are loaded before they are stored, so the stores (which could alias the
+// characters) do not hold the next loads back, and the loop's own counting is
+// paid once per four cells.
+inline void draw_run(std::uint64_t* cell, const char* chars, std::size_t run) {
+    std::size_t i = 0;
+    for (; i + 4 <= run; i += 4) {
+        const std::uint64_t g0 = glyphs_by_code[static_cast<unsigned char>(chars[i])];
+        const std::uint64_t g1 = glyphs_by_code[static_cast<unsigned char>(chars[i + 1])];
+        const std::uint64_t g2 = glyphs_by_code[static_cast<unsigned char>(chars[i + 2])];
+        const std::uint64_t g3 = glyphs_by_code[static_cast<unsigned char>(chars[i + 3])];
+        cell[i] = g0;
+        cell[i + 1] = g1;
+        cell[i + 2] = g2;
+        cell[i + 3] = g3;
+    }
+    for (; i < run; ++i) cell[i] = glyphs_by_code[static_cast<unsigned char>(chars[i])];
+}
+
 // The print rules on the surface cursor.
 struct SurfaceLine {
     static int& column() { return text_state.column; }
@@ -105,22 +124,23 @@ struct SurfaceLine {
         while (count > 0) {
             if (t.column > t.line_width) line_end();
             std::size_t run = std::min<std::size_t>(count, t.line_width + 1 - t.column);
-            std::uint64_t* cell = &screen_surface.cells[t.row - 1][t.column - 1];
-            for (std::size_t i = 0; i < run; ++i)
-                cell[i] = glyphs_by_code[static_cast<unsigned char>(chars[i])];
+            draw_run(&screen_surface.cells[t.row - 1][t.column - 1], chars, run);
             t.column += static_cast<int>(run);
             chars += run;
             count -= run;
         }
     }
 
-    // Zone blanks: blank cells stored straight, at most 14 and never past
-    // column 80 (the zone separator ends the line before that).
+    // Zone blanks: blank cells stored straight, two to a 16-byte store, at
+    // most 14 and never past column 80 (the zone separator ends the line
+    // before that).
     static void blanks(int count) {
         TextState& t = text_state;
-        const std::uint64_t blank = glyphs_by_code[' '];
+        const std::uint64_t blank[2] = {glyphs_by_code[' '], glyphs_by_code[' ']};
         std::uint64_t* cell = &screen_surface.cells[t.row - 1][t.column - 1];
-        for (int i = 0; i < count; ++i) cell[i] = blank;
+        int i = 0;
+        for (; i + 2 <= count; i += 2) std::memcpy(cell + i, blank, sizeof blank);
+        if (i < count) cell[i] = blank[0];
         t.column += count;
     }
 };

@@ -9,14 +9,15 @@
 # program (no controlling terminal, standard output redirected to a file,
 # standard input /dev/null), whose score is the "Result:" line of that file;
 # BM_HeadlessSpan and the number-text benchmarks in build/quillfen-perf;
-# with --no87 a fresh headless NO87 run; with --tmux a run presented in an
-# 80 x 25 tmux pane. It prints every round, then the medians:
+# with --no87 a fresh headless NO87 run; with --tmux BM_SpanPresentedBesideHeadless,
+# which runs the span headless and presented into an 80 x 25 tmux pane in turn.
+# It prints every round, then the medians:
 #
 #   score/floor       fresh headless redirected score / floor_ms
 #   span/floor        BM_HeadlessSpan / floor_ms
 #   text/to_chars     BM_FormatDouble / BM_ToCharsGeneral15 (same perf run)
 #   no87/x87          NO87 score / the round's x87 score
-#   tmux/headless     score presented in tmux / the round's headless score
+#   tmux/headless     that benchmark's presented_over_headless
 #
 # The score is seconds from a clock read in hundredths and stored as a single
 # (steps of 1/128 s at this time of day), so one round's score ratio is coarse;
@@ -47,12 +48,7 @@ perf=$build_dir/quillfen-perf
 [ "$use_tmux" = 0 ] || command -v tmux >/dev/null || { echo "--tmux needs tmux" >&2; exit 1; }
 
 work=$(mktemp -d /tmp/quillfen-speed.XXXXXX)
-socket=$work/tmux.sock
-cleanup() {
-    [ "$use_tmux" = 0 ] || tmux -S "$socket" kill-server 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'rm -rf "$work"' EXIT
 
 # The score in seconds from a listing file: the number after "Result:".
 score_of() { tr -d '\r' <"$1" | awk '/^Result:/ { print $2 + 0 }' | tail -n 1; }
@@ -61,21 +57,6 @@ score_of() { tr -d '\r' <"$1" | awk '/^Result:/ { print $2 + 0 }' | tail -n 1; }
 headless_score() {  # [ENV=VALUE]
     env "$@" setsid -w "$program" >"$work/listing.txt" </dev/null 2>/dev/null
     score_of "$work/listing.txt"
-}
-
-# A run presented in an 80 x 25 pane; its score read back from the pane.
-tmux_score() {
-    tmux -S "$socket" kill-server 2>/dev/null || true
-    tmux -S "$socket" -f /dev/null new-session -d -x 80 -y 25 "$program; sleep 30"
-    local text="" i
-    for i in $(seq 1 600); do
-        text=$(tmux -S "$socket" capture-pane -p -t 0 2>/dev/null || true)
-        case $text in *Result:*) break ;; esac
-        sleep 0.05
-    done
-    tmux -S "$socket" send-keys -t 0 x
-    tmux -S "$socket" kill-server 2>/dev/null || true
-    printf '%s\n' "$text" | awk '{ for (i = 1; i < NF; ++i) if ($i == "Result:") { print $(i + 1) + 0; exit } }'
 }
 
 # The real time of one benchmark from a perf run's console output.
@@ -112,7 +93,8 @@ for round in $(seq 1 "$rounds"); do
         printf ' %8s' "$r"
     fi
     if [ "$use_tmux" = 1 ]; then
-        r=$(ratio "$(tmux_score)" "$score")
+        r=$("$perf" --benchmark_filter='^BM_SpanPresentedBesideHeadless' 2>/dev/null |
+            tr ' ' '\n' | awk -F= '$1 == "presented_over_headless" { printf "%.3f", $2 }')
         echo "$r" >>"$work/tmux"
         printf ' %8s' "$r"
     fi
@@ -123,4 +105,4 @@ echo "  fresh headless redirected score / floor  $(median <"$work/score")"
 echo "  BM_HeadlessSpan / floor                  $(median <"$work/span")"
 echo "  format_double / to_chars (general, 15)   $(median <"$work/text")"
 [ "$no87" = 0 ] || echo "  NO87 score / x87 score                   $(median <"$work/no87")"
-[ "$use_tmux" = 0 ] || echo "  tmux 80 x 25 presented / headless        $(median <"$work/tmux")"
+[ "$use_tmux" = 0 ] || echo "  span presented in tmux 80 x 25 / headless $(median <"$work/tmux")"
