@@ -99,7 +99,7 @@ inline constexpr TenPowerFactors factor_bits = {
 }
 
 // Whether y reaches the limit L: y is then one decimal place too large.
-// Evaluated without a branch: whether y is at or past L is a coin toss.
+// The two fields are compared at once rather than one after the other.
 inline bool reaches_limit(ExtendedBits y) {
     return (y.biased_exponent > scaling_limit.biased_exponent) |
            ((y.biased_exponent == scaling_limit.biased_exponent) &
@@ -116,13 +116,15 @@ inline bool reaches_limit(ExtendedBits y) {
     if (u & 7u) y = multiply_rounded(y, table[(u & 7u) - 1]);
     if ((u >> 3) & 7u) y = multiply_rounded(y, table[6 + ((u >> 3) & 7u)]);
     if (u >> 6) y = multiply_rounded(y, table[13 + (u >> 6)]);
-    // Whether the tenth is needed is as hard to foresee as the estimate's
-    // error, so both are computed and one is chosen without a branch.
-    const ExtendedBits tenth = multiply_rounded(y, factor_bits.down[0]);
-    const bool correct = reaches_limit(y);
-    n += correct;
-    return {correct ? tenth.significand : y.significand,
-            correct ? tenth.biased_exponent : y.biased_exponent};
+    // A branch, not a select: on the listing's values whether the estimate
+    // was one short follows the magnitudes, which the processor foresees, and
+    // skipping the product saves more than the few mispredictions cost
+    // (measured on the values of a whole run: 24 ns a text against 26).
+    if (reaches_limit(y)) {
+        y = multiply_rounded(y, factor_bits.down[0]);
+        ++n;
+    }
+    return y;
 }
 
 }  // namespace decimal_scaling
