@@ -112,8 +112,9 @@ constexpr std::uint64_t ascii_zeros = 0x3030303030303030u;
 inline void sixteen_digit_bytes(std::uint64_t x, std::uint64_t& first, std::uint64_t& second) {
 #if defined(__SSE2__)
     const std::uint64_t upper = x / 100000000u, lower = x % 100000000u;
-    const __m128i halves = _mm_set_epi64x(static_cast<long long>(lower),
-                                          static_cast<long long>(upper));
+    // Built from two register moves, not through a stack slot.
+    const __m128i halves = _mm_unpacklo_epi64(_mm_cvtsi64_si128(static_cast<long long>(upper)),
+                                              _mm_cvtsi64_si128(static_cast<long long>(lower)));
     const __m128i quotient = _mm_srli_epi64(_mm_mul_epu32(halves, _mm_set1_epi32(-776530087)), 45);
     const __m128i remainder = _mm_sub_epi32(halves, _mm_mul_epu32(quotient, _mm_set1_epi32(10000)));
     // 16-bit lanes 0 to 3: the four groups in order (upper's quotient first).
@@ -290,7 +291,10 @@ inline int write_text(std::uint64_t bits, char* out, char letter) {
     int k;
     if constexpr (significance == 15) {
         sixteen_digit_bytes(rounded * 10, first, second);
-        k = second != 0 ? 8 + used_bytes(second) : used_bytes(first);
+        // Selected, not branched on: whether the last seven digits are all
+        // zero changes from value to value in the exact phases.
+        const bool long_text = second != 0;
+        k = (long_text ? 8 : 0) + used_bytes(long_text ? second : first);
     } else {
         first = digit_bytes(rounded * 10);
         second = 0;
