@@ -8,7 +8,6 @@
 
 #include "common/services.h"
 #include "display/console.h"
-#include "display/number_text.h"
 #include "display/text_cursor.h"
 #include "frame/arithmetic_settings.h"
 #include "frame/arithmetic_trap.h"
@@ -73,7 +72,6 @@ void run_program(void (*driver)()) {
     if (isatty(STDOUT_FILENO) != 1) std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
     take_no87_entry();
-    set_number_text_software(software_arithmetic_in_use());
     install_arithmetic_trap();
     apply_arithmetic_settings();
     std::signal(SIGINT, SIG_IGN);
