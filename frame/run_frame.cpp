@@ -9,12 +9,15 @@
 #include "common/run_hooks.h"
 #include "common/services.h"
 #include "display/console.h"
-#include "display/number_text.h"
 #include "display/text_cursor.h"
 #include "frame/arithmetic_settings.h"
 #include "frame/arithmetic_trap.h"
 #include "frame/error_report.h"
+#include "frame/visible_text.h"
+#include "numeric/day_clock.h"
+#include "platform/standard_descriptors.h"
 #include "platform/stdout_bytes.h"
+#include "platform/terminal.h"
 
 extern char** environ;
 
@@ -38,23 +41,39 @@ void take_no87_entry() {
     run_frame.software_arithmetic = true;
     while (*value == ' ') ++value;
     if (*value == '\0') return;
-    write_stdout_bytes(value);
+    if (isatty(STDOUT_FILENO) == 1)
+        write_stdout_bytes(visible_text(value, environment_locale_utf8()));
+    else
+        write_stdout_bytes(value);
     write_stdout_bytes("\r\n");
+}
+
+// Each clock reading first writes out the text buffered for standard output,
+// so the reading that ends the timed span counts the writing of the whole
+// listing.
+TimeOfDay time_of_day_after_output() {
+    flush_redirected_output();
+    return read_time_of_day();
 }
 
 }  // namespace
 
 void run_program(void (*driver)()) {
     install_error_sink(report_error_at);
+    open_standard_descriptors();
+    // A closed pipe must not end the run, not even at the NO87 text, and a
+    // file size limit is a write error like a full disk.
+    if (isatty(STDOUT_FILENO) != 1) std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     take_no87_entry();
     note_software_arithmetic(run_frame.software_arithmetic);
-    set_number_text_software(software_arithmetic_in_use());
     install_arithmetic_trap();
     apply_arithmetic_settings();
     std::signal(SIGINT, SIG_IGN);
     run_frame.stdin_is_console = isatty(STDIN_FILENO) == 1;
     run_frame.stdout_is_console = isatty(STDOUT_FILENO) == 1;
     text_output_init(!run_frame.stdout_is_console);
+    time_of_day_source = time_of_day_after_output;
     start_console();
     driver();
     // A driver ends the process itself; one that returns has nothing left to do.
