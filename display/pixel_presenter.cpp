@@ -16,7 +16,7 @@ constexpr char clear_screen[] = "\x1b[0m\x1b[H\x1b[2J";
 
 }  // namespace
 
-FramePacer host_frame_pacer() { return {frame_timer_arm, frame_timer_disarm}; }
+FramePacer host_frame_pacer() { return {refresh_timer_arm, refresh_timer_disarm}; }
 
 int pixel_scale(const TerminalPixels& area, PixelEncoding encoding) {
     if (area.width <= 0 || area.height <= 0 || area.rows <= 0) return 1;

@@ -43,9 +43,9 @@ constexpr int leave_timeout_ms = 1000;
 struct PresenterState {
     bool active;  // the terminal's screen shows the surface
     CellGlyphIndex glyphs;
-    FrameTarget target;
+    RefreshTarget target;
     ShownCells shown;
-    FrameBytes out;
+    RefreshBytes out;
     std::size_t sent;  // bytes of out the terminal has taken
 };
 
@@ -55,7 +55,7 @@ void refuse_size(TerminalSize found) {
     char line[200];
     int n = std::snprintf(line, sizeof line,
                           "quillfen: terminal is %dx%d, needs at least %dx%d (columns x rows)\n",
-                          found.columns, found.rows, frame_columns, frame_rows);
+                          found.columns, found.rows, cell_grid_columns, cell_grid_rows);
     if (n > 0) (void)!write(STDERR_FILENO, line, static_cast<std::size_t>(n));
 }
 
@@ -95,7 +95,7 @@ bool finish_pending(int timeout_ms) {
 // do) is taken to be the surface's size.
 TerminalSize known_size() {
     TerminalSize size = terminal_size();
-    if (size.columns == 0 && size.rows == 0) return {frame_columns, frame_rows};
+    if (size.columns == 0 && size.rows == 0) return {cell_grid_columns, cell_grid_rows};
     return size;
 }
 
@@ -104,7 +104,7 @@ void build_frame() {
     TerminalSize size = known_size();
     presenter.target.columns = size.columns;
     presenter.target.rows = size.rows;
-    build_terminal_frame(screen_surface.cells, presenter.shown, presenter.target, presenter.out);
+    build_terminal_refresh(screen_surface.cells, presenter.shown, presenter.target, presenter.out);
     presenter.sent = 0;
 }
 
@@ -119,7 +119,7 @@ bool presenter_enter() {
         return false;
     }
     TerminalSize size = known_size();
-    if (size.columns < frame_columns || size.rows < frame_rows) {
+    if (size.columns < cell_grid_columns || size.rows < cell_grid_rows) {
         refuse_size(size);
         return false;
     }
@@ -139,7 +139,7 @@ bool presenter_enter() {
 void presenter_frame() {
     presenter_frame_due = 0;
     if (!presenter.active) return;
-    frame_timer_arm(frame_interval_us, &presenter_frame_due);
+    refresh_timer_arm(frame_interval_us, &presenter_frame_due);
     if (!send_pending()) return;  // the terminal is behind: skip this frame
     build_frame();
     send_pending();
@@ -154,7 +154,7 @@ void presenter_present() {
 }
 
 void presenter_leave() {
-    frame_timer_disarm();
+    refresh_timer_disarm();
     presenter_frame_due = 0;
     terminal_resume_output();  // a Ctrl-S must not hold the last frame and the closing bytes
     if (presenter.active) finish_pending(leave_timeout_ms);

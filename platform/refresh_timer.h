@@ -10,7 +10,7 @@
 #include <csignal>
 
 // Sets *flag to 1 once, after the given count of microseconds.
-void frame_timer_arm(long microseconds, volatile std::sig_atomic_t* flag);
+void refresh_timer_arm(long microseconds, volatile std::sig_atomic_t* flag);
 
 // Cancels a pending expiry; the flag is left as it is.
-void frame_timer_disarm();
+void refresh_timer_disarm();

@@ -120,8 +120,8 @@ class TerminalFrameTest : public ::testing::Test {
     }
     std::string frame(int columns = 80, int rows = 25, CellCharset set = CellCharset::utf8,
                       const TerminalCapabilities* caps = nullptr) {
-        FrameTarget target = {columns, rows, set, &glyphs, caps};
-        build_terminal_frame(screen_surface.cells, shown, target, out);
+        RefreshTarget target = {columns, rows, set, &glyphs, caps};
+        build_terminal_refresh(screen_surface.cells, shown, target, out);
         return std::string(out.bytes, out.length);
     }
     std::u32string expected_line(int r, CellCharset set = CellCharset::utf8) const {
@@ -132,7 +132,7 @@ class TerminalFrameTest : public ::testing::Test {
     }
     CellGlyphIndex glyphs;
     ShownCells shown;
-    FrameBytes out;
+    RefreshBytes out;
 };
 
 void draw_banner_and_rule() {
