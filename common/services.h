@@ -46,12 +46,13 @@ void locate(int row, int column);
 void print_text(std::string_view text, Separator separator);
 void print_number(double value, Separator separator);
 
-// Key wait and program end (display/console.cpp). wait_key holds the
-// picture until the next key reaches the terminal, which stays queued for
-// the shell; seconds 0 means no limit, a positive count ends the wait after
-// that many seconds. Without a terminal it returns at once. end_program
-// gives the display and the terminal's modes back and ends the process with
-// status (0 normal, 255 after a run-time error). Neither can fail.
+// Key wait and program end (display/key_wait.cpp, display/program_end.cpp).
+// wait_key holds the picture until the next key reaches the terminal; the
+// key stays queued for the shell. seconds 0 means no limit, a positive
+// count ends the wait after that many seconds; without a keyboard a wait
+// without a limit returns at once. end_program gives the display and the
+// terminal's modes back and ends the process with status (0 normal, 255
+// after a run-time error; 1 when output was lost). Neither can fail.
 void wait_key(std::int32_t seconds);
 [[noreturn]] void end_program(std::uint8_t status);
 

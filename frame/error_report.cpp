@@ -7,7 +7,7 @@
 #include <ctime>
 
 #include "common/services.h"
-#include "display/console.h"
+#include "display/program_end.h"
 #include "display/screen_surface.h"
 #include "display/text_cursor.h"
 #include "frame/arithmetic_settings.h"

@@ -8,7 +8,7 @@
 
 #include "common/run_hooks.h"
 #include "common/services.h"
-#include "display/console.h"
+#include "display/program_end.h"
 #include "display/text_cursor.h"
 #include "frame/arithmetic_settings.h"
 #include "frame/arithmetic_trap.h"
