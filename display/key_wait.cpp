@@ -27,7 +27,7 @@
 #include <unistd.h>
 
 #include "common/services.h"
-#include "display/presenter.h"
+#include "display/display_state.h"
 #include "display/text_cursor.h"
 #include "platform/terminal.h"
 #include "platform/terminal_signals.h"

@@ -19,7 +19,7 @@
 #include <cstdlib>
 
 #include "common/services.h"
-#include "display/presenter.h"
+#include "display/display_state.h"
 #include "display/screen_surface.h"
 #include "display/text_cursor.h"
 #include "platform/stdout_bytes.h"
@@ -55,7 +55,7 @@ void restore_startup_display() {
 }
 
 void end_program(std::uint8_t status) {
-    if (screen_surface.display_touched) restore_startup_display();
+    if (display_state.surface.display_touched) restore_startup_display();
     terminal_restore_settings();
     flush_redirected_output();
     if (int error = stdout_write_error()) {

@@ -24,8 +24,6 @@ struct ScreenSurface {
     bool display_touched;
 };
 
-extern ScreenSurface screen_surface;
-
 // Pixel access in surface coordinates (x 0..639, y 0..199), for boxes and tests.
 bool surface_pixel(int x, int y);
 

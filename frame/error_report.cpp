@@ -1,4 +1,5 @@
 // ErrorReport: the pause prompt and the end of a failed run.
+#include "display/display_state.h"
 #include "frame/error_report.h"
 
 #include <unistd.h>
@@ -48,7 +49,7 @@ void report_error_at(std::uint16_t error_number, std::uintptr_t code_address) {
     run_frame.exit_status = 255;
     apply_arithmetic_settings();
     flush_redirected_output();
-    if (screen_surface.display_touched) restore_startup_display();
+    if (display_state.surface.display_touched) restore_startup_display();
     write_stdout_bytes(format_error_report(error_number, code_location_of(code_address)).text());
     if (run_frame.stdin_is_console && run_frame.stdout_is_console) show_pause_prompt();
     end_program(run_frame.exit_status);

@@ -20,8 +20,8 @@
 
 #include "bench/bench_driver.h"
 #include "common/services.h"
+#include "display/display_state.h"
 #include "display/font.h"
-#include "display/presenter.h"
 #include "display/screen_surface.h"
 #include "display/terminal_refresh.h"
 #include "display/text_cursor.h"
@@ -180,7 +180,7 @@ void BM_FrameOfARollingPage(benchmark::State& state) {
             print_text(" ", Separator::line_end);
         }
         state.ResumeTiming();
-        build_terminal_refresh(screen_surface.cells, shown, target, out);
+        build_terminal_refresh(display_state.surface.cells, shown, target, out);
         bytes += out.length;
         benchmark::DoNotOptimize(out.bytes[0]);
     }

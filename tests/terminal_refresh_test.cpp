@@ -1,5 +1,6 @@
 // Frames for the terminal: what a terminal shows after taking them, and that
 // a frame after a small change sends only that change.
+#include "display/display_state.h"
 #include "display/terminal_refresh.h"
 
 #include <gtest/gtest.h>
@@ -121,13 +122,13 @@ class TerminalFrameTest : public ::testing::Test {
     std::string frame(int columns = 80, int rows = 25, CellCharset set = CellCharset::utf8,
                       const TerminalCapabilities* caps = nullptr) {
         RefreshTarget target = {columns, rows, set, &glyphs, caps};
-        build_terminal_refresh(screen_surface.cells, shown, target, out);
+        build_terminal_refresh(display_state.surface.cells, shown, target, out);
         return std::string(out.bytes, out.length);
     }
     std::u32string expected_line(int r, CellCharset set = CellCharset::utf8) const {
         std::u32string s;
         for (int c = 0; c < 80; ++c)
-            s += map_cell_character(glyphs, screen_surface.cells[r][c], set);
+            s += map_cell_character(glyphs, display_state.surface.cells[r][c], set);
         return s;
     }
     CellGlyphIndex glyphs;
