@@ -4,10 +4,13 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <string_view>
 
 #include "common/run_hooks.h"
 #include "common/services.h"
+#include "display/display_choice.h"
+#include "display/display_state.h"
 #include "display/program_end.h"
 #include "display/text_cursor.h"
 #include "frame/arithmetic_settings.h"
@@ -56,6 +59,16 @@ TimeOfDay time_of_day_after_output() {
     return read_time_of_day();
 }
 
+// The presenter for this terminal, chosen once from the environment
+// (QUILLFEN_DISPLAY, or what the terminal's own variables say); an unknown
+// QUILLFEN_DISPLAY gets cells and one line on standard error.
+void choose_presenter() {
+    const DisplayChoice choice = choose_display([](const char* name) { return std::getenv(name); });
+    if (!choice.warning.empty())
+        (void)!write(STDERR_FILENO, choice.warning.data(), choice.warning.size());
+    use_display(choice.kind);
+}
+
 }  // namespace
 
 void run_program(void (*driver)()) {
@@ -75,6 +88,7 @@ void run_program(void (*driver)()) {
     text_output_init(!run_frame.stdout_is_console);
     time_of_day_source = time_of_day_after_output;
     start_console();
+    choose_presenter();
     driver();
     // A driver ends the process itself; one that returns has nothing left to do.
     end_program(0);
