@@ -59,31 +59,41 @@ struct SoftStore64 {
     unsigned flags;
 };
 
-// Pure cores: value and flags, no error raised.
-SoftResult soft_add_core(SoftExtended a, SoftExtended b);
-SoftResult soft_subtract_core(SoftExtended a, SoftExtended b);
-SoftResult soft_multiply_core(SoftExtended a, SoftExtended b);
-SoftResult soft_divide_core(SoftExtended a, SoftExtended b);
+// Pure cores: value and flags, no error raised. The four operations and the
+// comparison are inline (common/soft_fast_path.h): normal operands take the
+// fast path there, everything else the general one below.
+inline SoftResult soft_add_core(SoftExtended a, SoftExtended b);
+inline SoftResult soft_subtract_core(SoftExtended a, SoftExtended b);
+inline SoftResult soft_multiply_core(SoftExtended a, SoftExtended b);
+inline SoftResult soft_divide_core(SoftExtended a, SoftExtended b);
 SoftResult soft_sqrt_core(SoftExtended a);
 // a × 2^n with one rounding (the x87 scale); n is any int.
 SoftResult soft_scale_core(SoftExtended a, int n);
 // Exact comparison; an SNaN operand raises invalid, as an unordered compare does.
-Ordering soft_compare_core(SoftExtended a, SoftExtended b, unsigned& flags);
+inline Ordering soft_compare_core(SoftExtended a, SoftExtended b, unsigned& flags);
 SoftResult soft_from_single_core(std::uint32_t bits);
 SoftResult soft_from_double_core(std::uint64_t bits);
 SoftStore32 soft_to_single_core(SoftExtended a);
 SoftStore64 soft_to_double_core(SoftExtended a);
 
-// Public operations: trapped flags become run-time errors.
-SoftExtended soft_add(SoftExtended a, SoftExtended b);
-SoftExtended soft_subtract(SoftExtended a, SoftExtended b);
-SoftExtended soft_multiply(SoftExtended a, SoftExtended b);
-SoftExtended soft_divide(SoftExtended a, SoftExtended b);
+// The general paths of the inline operations: every class of operand.
+SoftResult soft_add_general(SoftExtended a, SoftExtended b);
+SoftResult soft_subtract_general(SoftExtended a, SoftExtended b);
+SoftResult soft_multiply_general(SoftExtended a, SoftExtended b);
+SoftResult soft_divide_general(SoftExtended a, SoftExtended b);
+Ordering soft_compare_general(SoftExtended a, SoftExtended b, unsigned& flags);
+
+// Public operations: trapped flags become run-time errors. All but the
+// square root are inline, with their fast paths.
+inline SoftExtended soft_add(SoftExtended a, SoftExtended b);
+inline SoftExtended soft_subtract(SoftExtended a, SoftExtended b);
+inline SoftExtended soft_multiply(SoftExtended a, SoftExtended b);
+inline SoftExtended soft_divide(SoftExtended a, SoftExtended b);
 SoftExtended soft_sqrt(SoftExtended a);
-SoftExtended soft_from_single(std::uint32_t bits);
-SoftExtended soft_from_double(std::uint64_t bits);
-std::uint32_t soft_to_single(SoftExtended a);
-std::uint64_t soft_to_double(SoftExtended a);
+inline SoftExtended soft_from_single(std::uint32_t bits);
+inline SoftExtended soft_from_double(std::uint64_t bits);
+inline std::uint32_t soft_to_single(SoftExtended a);
+inline std::uint64_t soft_to_double(SoftExtended a);
 // Raises the run-time error that the trapped flags in `flags` call for, if any.
 void soft_raise_trapped(unsigned flags);
 
@@ -124,7 +134,9 @@ SoftExtended arctangent(SoftExtended a);
 SoftExtended natural_log(SoftExtended a);
 SoftExtended exponential(SoftExtended a);
 SoftExtended power(SoftExtended base, SoftExtended exponent);
-Ordering compare_values(SoftExtended left, SoftExtended right);
+inline Ordering compare_values(SoftExtended left, SoftExtended right);
+
+#include "common/soft_fast_path.h"
 
 // The extended arithmetic a build has of its own, whatever NO87 asks for: the
 // x87 unit where there is one, this software type where there is none.
