@@ -37,6 +37,10 @@
 
 #include <cstdint>
 
+// Inlined into every caller even where the optimiser's size limits would
+// say no: a call costs as much as the whole fast path.
+#define QUILLFEN_SOFT_INLINE [[gnu::always_inline]] inline
+
 namespace soft_fast {
 
 using u128 = unsigned __int128;
@@ -47,42 +51,53 @@ inline constexpr int bias = 16383;
 inline constexpr int largest_field = 0x7FFE;
 
 // True for a normal number of either sign: the fields the fast path takes.
-inline bool is_normal(SoftExtended a) {
+QUILLFEN_SOFT_INLINE bool is_normal(SoftExtended a) {
     return static_cast<std::uint16_t>(a.exponent - 1) < largest_field && (a.significand >> 63) != 0;
 }
 
 // True for +0 and -0.
-inline bool is_zero(SoftExtended a) {
+QUILLFEN_SOFT_INLINE bool is_zero(SoftExtended a) {
     return a.exponent == 0 && a.significand == 0;
 }
 
 // Count of leading zeros of a nonzero 128-bit value.
-inline int leading_zeros(u128 v) {
+QUILLFEN_SOFT_INLINE int leading_zeros(u128 v) {
     const auto high = static_cast<std::uint64_t>(v >> 64);
     if (high != 0) return __builtin_clzll(high);
     return 64 + __builtin_clzll(static_cast<std::uint64_t>(v));
 }
 
-// Rounds the 128-bit significand w (bit 127 set) with biased exponent e to 64
-// bits; false where the value or its rounded result is not a normal number.
-inline bool round_to_normal(u128 w, int e, bool negative, SoftExtended& out, unsigned& flags) {
+// Rounds the significand keep·2^64 + rest (bit 63 of keep set), biased
+// exponent e, to the 64 bits of keep; false where the value or its rounded
+// result is not a normal number. Branch-free: the rounding direction is as
+// good as random, and a mispredicted branch costs more than the arithmetic.
+QUILLFEN_SOFT_INLINE bool round_to_normal(std::uint64_t keep, std::uint64_t rest, int e,
+                                          bool negative, SoftExtended& out, unsigned& flags) {
     if (e < 1) return false;  // below the normal range: rounded there as a subnormal
-    std::uint64_t keep = static_cast<std::uint64_t>(w >> 64);
-    const auto rest = static_cast<std::uint64_t>(w);
-    const bool up = rest > half_unit || (rest == half_unit && (keep & 1) != 0);
-    if (up && ++keep == 0) {
-        keep = integer_bit;
-        ++e;
-    }
+    // Up on more than half a unit, or on exactly half with keep odd (ties to even).
+    const std::uint64_t up = static_cast<std::uint64_t>(rest > half_unit) |
+                             (static_cast<std::uint64_t>(rest == half_unit) & keep & 1);
+    keep += up;
+    // A carry out of the top leaves 0, which stands for 2^64: one exponent more.
+    const std::uint64_t wrapped = static_cast<std::uint64_t>(keep == 0);
+    keep |= wrapped << 63;
+    e += static_cast<int>(wrapped);
     if (e > largest_field) return false;
     out = SoftExtended{negative, static_cast<std::uint16_t>(e), keep};
     flags = rest != 0 ? soft_inexact : 0u;
     return true;
 }
 
+// The same for a 128-bit significand w with bit 127 set.
+QUILLFEN_SOFT_INLINE bool round_to_normal(u128 w, int e, bool negative, SoftExtended& out,
+                                          unsigned& flags) {
+    return round_to_normal(static_cast<std::uint64_t>(w >> 64), static_cast<std::uint64_t>(w), e,
+                           negative, out, flags);
+}
+
 // a + b, b's sign flipped first when `negate_b`.
-inline bool add(SoftExtended a, SoftExtended b, bool negate_b, SoftExtended& out,
-                unsigned& flags) {
+QUILLFEN_SOFT_INLINE bool add(SoftExtended a, SoftExtended b, bool negate_b, SoftExtended& out,
+                              unsigned& flags) {
     b.negative = b.negative != negate_b;
     if (!is_normal(a) || !is_normal(b)) {
         // A normal number and a zero: the number itself, exactly.
@@ -134,21 +149,26 @@ inline bool add(SoftExtended a, SoftExtended b, bool negate_b, SoftExtended& out
     return round_to_normal(w, e, a.negative, out, flags);
 }
 
-inline bool multiply(SoftExtended a, SoftExtended b, SoftExtended& out, unsigned& flags) {
+QUILLFEN_SOFT_INLINE bool multiply(SoftExtended a, SoftExtended b, SoftExtended& out,
+                                   unsigned& flags) {
     if (!is_normal(a) || !is_normal(b)) return false;
-    u128 product = static_cast<u128>(a.significand) * b.significand;
-    int e = a.exponent + b.exponent - bias;
-    if (product >> 127) {
-        ++e;
-    } else {
-        product <<= 1;
-    }
-    return round_to_normal(product, e, a.negative != b.negative, out, flags);
+    const u128 product = static_cast<u128>(a.significand) * b.significand;
+    // The product lies in [2^126, 2^128): one bit of normalisation at most,
+    // made without a branch.
+    std::uint64_t high = static_cast<std::uint64_t>(product >> 64);
+    std::uint64_t low = static_cast<std::uint64_t>(product);
+    const std::uint64_t top = high >> 63;
+    const std::uint64_t shift = top ^ 1;
+    high = (high << shift) | ((low >> 63) & shift);
+    low <<= shift;
+    const int e = a.exponent + b.exponent - bias + static_cast<int>(top);
+    return round_to_normal(high, low, e, a.negative != b.negative, out, flags);
 }
 
 // The quotient and remainder of (high·2^64 + low) / divisor, high < divisor.
-inline void divide_128_by_64(std::uint64_t high, std::uint64_t low, std::uint64_t divisor,
-                             std::uint64_t& quotient, std::uint64_t& remainder) {
+QUILLFEN_SOFT_INLINE void divide_128_by_64(std::uint64_t high, std::uint64_t low,
+                                           std::uint64_t divisor, std::uint64_t& quotient,
+                                           std::uint64_t& remainder) {
 #if defined(__x86_64__)
     asm("divq %[divisor]"
         : "=a"(quotient), "=d"(remainder)
@@ -161,7 +181,8 @@ inline void divide_128_by_64(std::uint64_t high, std::uint64_t low, std::uint64_
 #endif
 }
 
-inline bool divide(SoftExtended a, SoftExtended b, SoftExtended& out, unsigned& flags) {
+QUILLFEN_SOFT_INLINE bool divide(SoftExtended a, SoftExtended b, SoftExtended& out,
+                                 unsigned& flags) {
     if (!is_normal(a) || !is_normal(b)) return false;
     // The dividend's significand placed so that the quotient has exactly 64
     // bits: a·2^63 / b when a's significand is not below b's, a·2^64 / b else.
@@ -179,19 +200,20 @@ inline bool divide(SoftExtended a, SoftExtended b, SoftExtended& out, unsigned& 
     // The rest is remainder / divisor of a unit: compared with one half as
     // remainder against divisor − remainder, which cannot overflow.
     const std::uint64_t other = b.significand - remainder;
-    const bool up = remainder > other || (remainder == other && (quotient & 1) != 0);
     if (e < 1) return false;
-    if (up && ++quotient == 0) {
-        quotient = integer_bit;
-        ++e;
-    }
+    const std::uint64_t up = static_cast<std::uint64_t>(remainder > other) |
+                             (static_cast<std::uint64_t>(remainder == other) & quotient & 1);
+    quotient += up;
+    const std::uint64_t wrapped = static_cast<std::uint64_t>(quotient == 0);
+    quotient |= wrapped << 63;
+    e += static_cast<int>(wrapped);
     if (e > largest_field) return false;
     out = SoftExtended{a.negative != b.negative, static_cast<std::uint16_t>(e), quotient};
     flags = remainder != 0 ? soft_inexact : 0u;
     return true;
 }
 
-inline bool compare(SoftExtended a, SoftExtended b, Ordering& order) {
+QUILLFEN_SOFT_INLINE bool compare(SoftExtended a, SoftExtended b, Ordering& order) {
     if (!is_normal(a) || !is_normal(b)) return false;
     if (a.negative != b.negative) {
         order = a.negative ? Ordering::less : Ordering::greater;
@@ -210,7 +232,7 @@ inline bool compare(SoftExtended a, SoftExtended b, Ordering& order) {
 // A normal or zero single or double (fraction_bits 23 or 52, exponent_bits 8
 // or 11), widened.
 template <int fraction_bits, int exponent_bits>
-inline bool widen(std::uint64_t bits, SoftExtended& out) {
+QUILLFEN_SOFT_INLINE bool widen(std::uint64_t bits, SoftExtended& out) {
     constexpr std::uint64_t field_max = (std::uint64_t{1} << exponent_bits) - 1;
     constexpr int narrow_bias = static_cast<int>(field_max >> 1);
     const std::uint64_t field = (bits >> fraction_bits) & field_max;
@@ -221,14 +243,15 @@ inline bool widen(std::uint64_t bits, SoftExtended& out) {
         return true;
     }
     if (field == 0 || field == field_max) return false;
-    out = SoftExtended{negative, static_cast<std::uint16_t>(static_cast<int>(field) - narrow_bias + bias),
+    out = SoftExtended{negative,
+                       static_cast<std::uint16_t>(static_cast<int>(field) - narrow_bias + bias),
                        integer_bit | (fraction << (63 - fraction_bits))};
     return true;
 }
 
 // A normal extended value rounded to a normal single or double, as its bits.
 template <int fraction_bits, int exponent_bits>
-inline bool narrow(SoftExtended a, std::uint64_t& bits) {
+QUILLFEN_SOFT_INLINE bool narrow(SoftExtended a, std::uint64_t& bits) {
     if (!is_normal(a)) return false;
     constexpr int field_max = (1 << exponent_bits) - 1;
     constexpr int narrow_bias = field_max >> 1;
@@ -236,7 +259,7 @@ inline bool narrow(SoftExtended a, std::uint64_t& bits) {
     constexpr std::uint64_t half = std::uint64_t{1} << (dropped - 1);
     int field = a.exponent - bias + narrow_bias;
     if (field < 1 || field >= field_max) return false;  // a subnormal or an overflow
-    std::uint64_t keep = a.significand >> dropped;  // integer bit at bit fraction_bits
+    std::uint64_t keep = a.significand >> dropped;      // integer bit at bit fraction_bits
     const std::uint64_t rest = a.significand & ((std::uint64_t{1} << dropped) - 1);
     if (rest > half || (rest == half && (keep & 1) != 0)) {
         if (++keep >> (fraction_bits + 1)) {
@@ -253,27 +276,27 @@ inline bool narrow(SoftExtended a, std::uint64_t& bits) {
 
 }  // namespace soft_fast
 
-inline SoftResult soft_add_core(SoftExtended a, SoftExtended b) {
+QUILLFEN_SOFT_INLINE SoftResult soft_add_core(SoftExtended a, SoftExtended b) {
     SoftResult r;
     if (soft_fast::add(a, b, false, r.value, r.flags)) return r;
     return soft_add_general(a, b);
 }
-inline SoftResult soft_subtract_core(SoftExtended a, SoftExtended b) {
+QUILLFEN_SOFT_INLINE SoftResult soft_subtract_core(SoftExtended a, SoftExtended b) {
     SoftResult r;
     if (soft_fast::add(a, b, true, r.value, r.flags)) return r;
     return soft_subtract_general(a, b);
 }
-inline SoftResult soft_multiply_core(SoftExtended a, SoftExtended b) {
+QUILLFEN_SOFT_INLINE SoftResult soft_multiply_core(SoftExtended a, SoftExtended b) {
     SoftResult r;
     if (soft_fast::multiply(a, b, r.value, r.flags)) return r;
     return soft_multiply_general(a, b);
 }
-inline SoftResult soft_divide_core(SoftExtended a, SoftExtended b) {
+QUILLFEN_SOFT_INLINE SoftResult soft_divide_core(SoftExtended a, SoftExtended b) {
     SoftResult r;
     if (soft_fast::divide(a, b, r.value, r.flags)) return r;
     return soft_divide_general(a, b);
 }
-inline Ordering soft_compare_core(SoftExtended a, SoftExtended b, unsigned& flags) {
+QUILLFEN_SOFT_INLINE Ordering soft_compare_core(SoftExtended a, SoftExtended b, unsigned& flags) {
     Ordering order;
     if (soft_fast::compare(a, b, order)) return order;
     return soft_compare_general(a, b, flags);
@@ -281,7 +304,7 @@ inline Ordering soft_compare_core(SoftExtended a, SoftExtended b, unsigned& flag
 
 // The public operations: on the fast path nothing can trap, so the value is
 // returned as it is; the general path's flags go through soft_raise_trapped.
-inline SoftExtended soft_add(SoftExtended a, SoftExtended b) {
+QUILLFEN_SOFT_INLINE SoftExtended soft_add(SoftExtended a, SoftExtended b) {
     SoftExtended v;
     unsigned flags;
     if (soft_fast::add(a, b, false, v, flags)) return v;
@@ -289,7 +312,7 @@ inline SoftExtended soft_add(SoftExtended a, SoftExtended b) {
     soft_raise_trapped(r.flags);
     return r.value;
 }
-inline SoftExtended soft_subtract(SoftExtended a, SoftExtended b) {
+QUILLFEN_SOFT_INLINE SoftExtended soft_subtract(SoftExtended a, SoftExtended b) {
     SoftExtended v;
     unsigned flags;
     if (soft_fast::add(a, b, true, v, flags)) return v;
@@ -297,7 +320,7 @@ inline SoftExtended soft_subtract(SoftExtended a, SoftExtended b) {
     soft_raise_trapped(r.flags);
     return r.value;
 }
-inline SoftExtended soft_multiply(SoftExtended a, SoftExtended b) {
+QUILLFEN_SOFT_INLINE SoftExtended soft_multiply(SoftExtended a, SoftExtended b) {
     SoftExtended v;
     unsigned flags;
     if (soft_fast::multiply(a, b, v, flags)) return v;
@@ -305,7 +328,7 @@ inline SoftExtended soft_multiply(SoftExtended a, SoftExtended b) {
     soft_raise_trapped(r.flags);
     return r.value;
 }
-inline SoftExtended soft_divide(SoftExtended a, SoftExtended b) {
+QUILLFEN_SOFT_INLINE SoftExtended soft_divide(SoftExtended a, SoftExtended b) {
     SoftExtended v;
     unsigned flags;
     if (soft_fast::divide(a, b, v, flags)) return v;
@@ -314,28 +337,28 @@ inline SoftExtended soft_divide(SoftExtended a, SoftExtended b) {
     return r.value;
 }
 
-inline SoftExtended soft_from_single(std::uint32_t bits) {
+QUILLFEN_SOFT_INLINE SoftExtended soft_from_single(std::uint32_t bits) {
     SoftExtended v;
     if (soft_fast::widen<23, 8>(bits, v)) return v;
     const SoftResult r = soft_from_single_core(bits);
     soft_raise_trapped(r.flags);
     return r.value;
 }
-inline SoftExtended soft_from_double(std::uint64_t bits) {
+QUILLFEN_SOFT_INLINE SoftExtended soft_from_double(std::uint64_t bits) {
     SoftExtended v;
     if (soft_fast::widen<52, 11>(bits, v)) return v;
     const SoftResult r = soft_from_double_core(bits);
     soft_raise_trapped(r.flags);
     return r.value;
 }
-inline std::uint32_t soft_to_single(SoftExtended a) {
+QUILLFEN_SOFT_INLINE std::uint32_t soft_to_single(SoftExtended a) {
     std::uint64_t bits;
     if (soft_fast::narrow<23, 8>(a, bits)) return static_cast<std::uint32_t>(bits);
     const SoftStore32 s = soft_to_single_core(a);
     soft_raise_trapped(s.flags);
     return s.bits;
 }
-inline std::uint64_t soft_to_double(SoftExtended a) {
+QUILLFEN_SOFT_INLINE std::uint64_t soft_to_double(SoftExtended a) {
     std::uint64_t bits;
     if (soft_fast::narrow<52, 11>(a, bits)) return bits;
     const SoftStore64 s = soft_to_double_core(a);
@@ -344,7 +367,7 @@ inline std::uint64_t soft_to_double(SoftExtended a) {
 }
 
 // Quiet: an SNaN or an unsupported operand gives unordered and raises nothing.
-inline Ordering compare_values(SoftExtended left, SoftExtended right) {
+QUILLFEN_SOFT_INLINE Ordering compare_values(SoftExtended left, SoftExtended right) {
     unsigned flags = 0;
     return soft_compare_core(left, right, flags);
 }
