@@ -97,31 +97,31 @@ inline std::uint64_t soft_to_double(SoftExtended a);
 // Raises the run-time error that the trapped flags in `flags` call for, if any.
 void soft_raise_trapped(unsigned flags);
 
-inline SoftExtended operator+(SoftExtended a, SoftExtended b) {
+[[gnu::always_inline]] inline SoftExtended operator+(SoftExtended a, SoftExtended b) {
     return soft_add(a, b);
 }
-inline SoftExtended operator-(SoftExtended a, SoftExtended b) {
+[[gnu::always_inline]] inline SoftExtended operator-(SoftExtended a, SoftExtended b) {
     return soft_subtract(a, b);
 }
-inline SoftExtended operator*(SoftExtended a, SoftExtended b) {
+[[gnu::always_inline]] inline SoftExtended operator*(SoftExtended a, SoftExtended b) {
     return soft_multiply(a, b);
 }
-inline SoftExtended operator/(SoftExtended a, SoftExtended b) {
+[[gnu::always_inline]] inline SoftExtended operator/(SoftExtended a, SoftExtended b) {
     return soft_divide(a, b);
 }
 
 template <>
-inline SoftExtended widen<SoftExtended>(single value) {
+[[gnu::always_inline]] inline SoftExtended widen<SoftExtended>(single value) {
     return soft_from_single(std::bit_cast<std::uint32_t>(value));
 }
 template <>
-inline SoftExtended widen<SoftExtended>(double value) {
+[[gnu::always_inline]] inline SoftExtended widen<SoftExtended>(double value) {
     return soft_from_double(std::bit_cast<std::uint64_t>(value));
 }
-inline double store_double(SoftExtended value) {
+[[gnu::always_inline]] inline double store_double(SoftExtended value) {
     return std::bit_cast<double>(soft_to_double(value));
 }
-inline single store_single(SoftExtended value) {
+[[gnu::always_inline]] inline single store_single(SoftExtended value) {
     return std::bit_cast<single>(soft_to_single(value));
 }
 

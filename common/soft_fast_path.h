@@ -131,10 +131,12 @@ QUILLFEN_SOFT_INLINE bool add(SoftExtended a, SoftExtended b, bool negate_b, Sof
     u128 w;
     if (!subtract) {
         w = x + y;
-        if (w < x) {  // the carry: one bit more, the bit shifted out kept as sticky
-            w = (w >> 1) | (w & 1) | (u128{1} << 127);
-            ++e;
-        }
+        // A carry out of the top: one bit more, the bit shifted out kept as a
+        // sticky bit; selected rather than branched on, as the rounding is.
+        const bool carry = w < x;
+        const u128 shifted = (w >> 1) | (w & 1) | (u128{1} << 127);
+        w = carry ? shifted : w;
+        e += static_cast<int>(carry);
     } else {
         w = x - y;
         if (w == 0) {  // exact cancellation is +0 when rounding to nearest
