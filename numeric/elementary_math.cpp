@@ -41,10 +41,14 @@ namespace {
 // The sign bit and the biased exponent of a host extended value: the two
 // bytes above its eight significand bytes. The check reads them from a copy
 // stored for it, while the value itself stays on the register stack for the
-// kernel.
-inline std::uint16_t sign_exponent_of(extended value) {
+// kernel. The empty asm hides where the bytes lie: otherwise the optimiser
+// copies the whole value through general registers and back to memory, and
+// the x87 load that follows then waits on a failed store forwarding.
+inline std::uint16_t sign_exponent_of(const extended& value) {
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&value);
+    asm("" : "+r"(bytes));
     std::uint16_t top;
-    std::memcpy(&top, reinterpret_cast<const unsigned char*>(&value) + 8, sizeof top);
+    std::memcpy(&top, bytes + 8, sizeof top);
     return top;
 }
 
