@@ -60,13 +60,6 @@ QUILLFEN_SOFT_INLINE bool is_zero(SoftExtended a) {
     return a.exponent == 0 && a.significand == 0;
 }
 
-// Count of leading zeros of a nonzero 128-bit value.
-QUILLFEN_SOFT_INLINE int leading_zeros(u128 v) {
-    const auto high = static_cast<std::uint64_t>(v >> 64);
-    if (high != 0) return __builtin_clzll(high);
-    return 64 + __builtin_clzll(static_cast<std::uint64_t>(v));
-}
-
 // Rounds the significand keep·2^64 + rest (bit 63 of keep set), biased
 // exponent e, to the 64 bits of keep; false where the value or its rounded
 // result is not a normal number. Branch-free: the rounding direction is as
@@ -86,13 +79,6 @@ QUILLFEN_SOFT_INLINE bool round_to_normal(std::uint64_t keep, std::uint64_t rest
     out = SoftExtended{negative, static_cast<std::uint16_t>(e), keep};
     flags = rest != 0 ? soft_inexact : 0u;
     return true;
-}
-
-// The same for a 128-bit significand w with bit 127 set.
-QUILLFEN_SOFT_INLINE bool round_to_normal(u128 w, int e, bool negative, SoftExtended& out,
-                                          unsigned& flags) {
-    return round_to_normal(static_cast<std::uint64_t>(w >> 64), static_cast<std::uint64_t>(w), e,
-                           negative, out, flags);
 }
 
 // a + b, b's sign flipped first when `negate_b`.
@@ -125,30 +111,42 @@ QUILLFEN_SOFT_INLINE bool add(SoftExtended a, SoftExtended b, bool negate_b, Sof
         flags = soft_inexact;
         return true;
     }
-    const u128 x = static_cast<u128>(a.significand) << 64;
-    const u128 y = (static_cast<u128>(b.significand) << 64) >> distance;  // exact
+    // b's significand shifted right by the distance, as the words high:low of
+    // a 128-bit value whose point lies between them; exact, as distance <= 64.
+    // Kept in two 64-bit words: 128-bit shifts and sums go through memory.
+    const std::uint64_t high = distance < 64 ? b.significand >> (distance & 63) : 0;
+    const std::uint64_t low = distance == 0 ? 0 : b.significand << ((64 - distance) & 63);
     int e = a.exponent;
-    u128 w;
+    std::uint64_t keep;
+    std::uint64_t rest;
     if (!subtract) {
-        w = x + y;
+        const std::uint64_t sum = a.significand + high;
         // A carry out of the top: one bit more, the bit shifted out kept as a
         // sticky bit; selected rather than branched on, as the rounding is.
-        const bool carry = w < x;
-        const u128 shifted = (w >> 1) | (w & 1) | (u128{1} << 127);
-        w = carry ? shifted : w;
+        const bool carry = sum < high;
+        keep = carry ? (sum >> 1) | integer_bit : sum;
+        rest = carry ? (sum << 63) | (low >> 1) | (low & 1) : low;
         e += static_cast<int>(carry);
     } else {
-        w = x - y;
-        if (w == 0) {  // exact cancellation is +0 when rounding to nearest
-            out = SoftExtended{false, 0, 0};
-            flags = 0;
-            return true;
+        // a·2^64 − (high·2^64 + low): the low word borrows from the high one.
+        const std::uint64_t difference_low = 0 - low;
+        const std::uint64_t difference_high =
+            a.significand - high - static_cast<std::uint64_t>(low != 0);
+        if (difference_high == 0) {
+            if (difference_low == 0) {  // exact cancellation is +0 when rounding to nearest
+                out = SoftExtended{false, 0, 0};
+                flags = 0;
+                return true;
+            }
+            return false;  // more than 64 bits cancelled: the general path
         }
-        const int zeros = leading_zeros(w);
-        w <<= zeros;
+        const int zeros = __builtin_clzll(difference_high);
+        // (low >> 1) >> (63 − zeros) is low >> (64 − zeros), 0 for no zeros.
+        keep = (difference_high << zeros) | ((difference_low >> 1) >> (63 - zeros));
+        rest = difference_low << zeros;
         e -= zeros;
     }
-    return round_to_normal(w, e, a.negative, out, flags);
+    return round_to_normal(keep, rest, e, a.negative, out, flags);
 }
 
 QUILLFEN_SOFT_INLINE bool multiply(SoftExtended a, SoftExtended b, SoftExtended& out,
@@ -221,12 +219,12 @@ QUILLFEN_SOFT_INLINE bool compare(SoftExtended a, SoftExtended b, Ordering& orde
         order = a.negative ? Ordering::less : Ordering::greater;
         return true;
     }
-    const u128 ka = (static_cast<u128>(a.exponent) << 64) | a.significand;
-    const u128 kb = (static_cast<u128>(b.exponent) << 64) | b.significand;
-    if (ka == kb) {
+    if (a.exponent == b.exponent && a.significand == b.significand) {
         order = Ordering::equal;
     } else {
-        order = (ka > kb) != a.negative ? Ordering::greater : Ordering::less;
+        const bool larger =
+            a.exponent != b.exponent ? a.exponent > b.exponent : a.significand > b.significand;
+        order = larger != a.negative ? Ordering::greater : Ordering::less;
     }
     return true;
 }
