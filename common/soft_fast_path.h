@@ -62,19 +62,21 @@ QUILLFEN_SOFT_INLINE bool is_zero(SoftExtended a) {
 
 // Rounds the significand keep·2^64 + rest (bit 63 of keep set), biased
 // exponent e, to the 64 bits of keep; false where the value or its rounded
-// result is not a normal number. Branch-free: the rounding direction is as
-// good as random, and a mispredicted branch costs more than the arithmetic.
+// result is not a normal number. Without a branch on the direction, which
+// is as good as random: adding half a unit less one, plus one when keep is
+// odd, to rest carries into keep exactly when the value rounds up (more
+// than half, or half with keep odd). Only the carry out of keep's top,
+// all ones rounding up, is left to a branch; it almost never happens.
 QUILLFEN_SOFT_INLINE bool round_to_normal(std::uint64_t keep, std::uint64_t rest, int e,
                                           bool negative, SoftExtended& out, unsigned& flags) {
     if (e < 1) return false;  // below the normal range: rounded there as a subnormal
-    // Up on more than half a unit, or on exactly half with keep odd (ties to even).
-    const std::uint64_t up = static_cast<std::uint64_t>(rest > half_unit) |
-                             (static_cast<std::uint64_t>(rest == half_unit) & keep & 1);
-    keep += up;
-    // A carry out of the top leaves 0, which stands for 2^64: one exponent more.
-    const std::uint64_t wrapped = static_cast<std::uint64_t>(keep == 0);
-    keep |= wrapped << 63;
-    e += static_cast<int>(wrapped);
+    std::uint64_t ignored;
+    keep += static_cast<std::uint64_t>(
+        __builtin_add_overflow(rest, (half_unit - 1) + (keep & 1), &ignored));
+    if (keep == 0) [[unlikely]] {  // 2^64: one exponent more
+        keep = integer_bit;
+        ++e;
+    }
     if (e > largest_field) return false;
     out = SoftExtended{negative, static_cast<std::uint16_t>(e), keep};
     flags = rest != 0 ? soft_inexact : 0u;
@@ -140,7 +142,11 @@ QUILLFEN_SOFT_INLINE bool add(SoftExtended a, SoftExtended b, bool negate_b, Sof
             }
             return false;  // more than 64 bits cancelled: the general path
         }
-        const int zeros = __builtin_clzll(difference_high);
+        // From a distance of 2 on at most one place is lost: the common case,
+        // told from the top two bits without a bit scan.
+        const int zeros = (difference_high >> 62) != 0
+                              ? static_cast<int>((difference_high >> 63) ^ 1)
+                              : __builtin_clzll(difference_high);
         // (low >> 1) >> (63 − zeros) is low >> (64 − zeros), 0 for no zeros.
         keep = (difference_high << zeros) | ((difference_low >> 1) >> (63 - zeros));
         rest = difference_low << zeros;
