@@ -17,6 +17,11 @@
 // operation and overflow are error 6, division by zero is error 11; underflow
 // and inexact results are not trapped. A store too large for its format is
 // error 6 and stores nothing.
+//
+// The four operations, the comparison, the widenings and the stores are
+// inline: a fast path for normal operands (common/soft_fast_path.h) in front
+// of the general path (numeric/soft_extended.cpp, numeric/soft_conversion.cpp),
+// which takes every other operand and gives the same bits for these.
 #pragma once
 
 #include <bit>
