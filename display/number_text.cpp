@@ -4,6 +4,9 @@
 
 #include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 static_assert(std::endian::native == std::endian::little, "digit words are laid out little-endian");
 
@@ -21,8 +24,6 @@ const TenPowerFactors ten_power_factors = decimal_scaling::factor_bits;
 
 namespace {
 
-using decimal_scaling::scaled_bits;
-
 constexpr std::uint64_t sign_bit = 0x8000000000000000u;
 constexpr std::uint64_t exponent_field = 0x7FF0000000000000u;
 constexpr std::uint64_t fraction_field = 0x000FFFFFFFFFFFFFu;
@@ -33,6 +34,109 @@ inline void set_word(DecimalDigits& d, const char* word, std::uint8_t length) {
     std::memcpy(d.digits, word, length);
     d.count = length;
     d.exponent = 1;
+}
+
+// The scaled value of a finite non-zero magnitude and its decimal exponent:
+// y = |value| x 10^-n, 0.1 < y < 1 up to a rounding.
+struct Scaled {
+    ExtendedBits y;
+    int exponent;  // n
+};
+
+[[gnu::always_inline]] inline Scaled scale_magnitude(std::uint64_t magnitude) {
+    // |value| as an extended: significand with explicit leading one, biased
+    // exponent E; a denormal double comes out normalised.
+    const int field = static_cast<int>(magnitude >> 52);
+    std::uint64_t significand;
+    std::int32_t biased;
+    if (field != 0) [[likely]] {
+        significand = sign_bit | (magnitude << 11);
+        biased = field - 1023 + 16383;
+    } else {
+        const int lead = std::countl_zero(magnitude);
+        significand = magnitude << lead;
+        biased = -1011 - lead + 16383;
+    }
+    const std::int32_t top = static_cast<std::int32_t>(significand >> 56);
+
+    // Decimal exponent estimate: the digit count before the point or one less.
+    // Arithmetic shift floors a negative quotient.
+    const std::int32_t n =
+        (19728 * biased + 77 * (biased >> 8) + 154 * top - (4931 * 65536 + 4852)) >> 16;
+    int exponent = n;
+    const ExtendedBits a{significand, static_cast<std::uint16_t>(biased)};
+    return {decimal_scaling::scaled_bits(a, -n, exponent), exponent};
+}
+
+// The first sixteen decimal digits of F = y + 922·2^-64, truncated, as one
+// whole number: floor(F x 10^16), 10^15 to 10^16 - 1.
+//
+// F·2^67 is whole (y >= 2^-4 carries a 64-bit significand, and 922·2^-64 is
+// 922·2^3 / 2^67); it has up to 67 bits, `above` the ones over the low word.
+// floor(F·2^67 x 10^16 / 2^67) is the high word of the low word's product
+// with 10^16, plus above·10^16, shifted down by three: the product's low word
+// is less than 2^64, so it cannot carry a unit into the eighth place.
+// Multiplying the exact fraction by 10^16 at once gives the same digits as
+// sixteen multiplications by ten, one digit each.
+inline std::uint64_t sixteen_digits(ExtendedBits y) {
+    constexpr std::uint64_t ten_16 = 10000000000000000u;
+    const int shift = y.biased_exponent - 16383 + 4;  // 0 to 3
+    std::uint64_t above = (y.significand >> 1) >> (63 - shift);
+    std::uint64_t g = y.significand << shift;
+    above += __builtin_add_overflow(g, 922u * 8, &g);
+    const unsigned __int128 product = static_cast<unsigned __int128>(g) * ten_16;
+    return (static_cast<std::uint64_t>(product >> 64) + above * ten_16) >> 3;
+}
+
+// The eight decimal digits of x < 10^8, first digit in the lowest byte, each
+// byte the digit's value 0 to 9. Two four-digit halves in 32-bit lanes, split
+// into two-digit pairs in 16-bit lanes, then into single digits in bytes; each
+// division by a constant is a multiply and a shift that is exact over its
+// lane's range (x / 100 = x·10486 >> 20 for x < 10^4, x / 10 = x·103 >> 10
+// for x < 100), and the lanes never reach one another.
+inline std::uint64_t digit_bytes(std::uint64_t x) {
+    std::uint64_t v = (x / 10000) | ((x % 10000) << 32);
+    std::uint64_t h = ((v * 10486) >> 20) & 0x0000007F0000007Fu;
+    v = h | ((v - h * 100) << 16);
+    h = ((v * 103) >> 10) & 0x000F000F000F000Fu;
+    return h | ((v - h * 10) << 8);
+}
+
+constexpr std::uint64_t ascii_zeros = 0x3030303030303030u;
+
+// The sixteen digits of x < 10^16 as in digit_bytes, first digit in the
+// lowest byte of `first`, the ninth in the lowest of `second`. With SSE2 the
+// four four-digit groups are split in the lanes of one register: x / 10^4 for
+// x < 2^32 is x·3518437209 >> 45, v / 100 for v < 10^4 is v·5243 >> 19, and
+// v / 10 for v < 100 is v·6554 >> 16, each exact over that range.
+inline void sixteen_digit_bytes(std::uint64_t x, std::uint64_t& first, std::uint64_t& second) {
+#if defined(__SSE2__)
+    const std::uint64_t upper = x / 100000000u, lower = x % 100000000u;
+    // Built from two register moves, not through a stack slot.
+    const __m128i halves = _mm_unpacklo_epi64(_mm_cvtsi64_si128(static_cast<long long>(upper)),
+                                              _mm_cvtsi64_si128(static_cast<long long>(lower)));
+    const __m128i quotient = _mm_srli_epi64(_mm_mul_epu32(halves, _mm_set1_epi32(-776530087)), 45);
+    const __m128i remainder = _mm_sub_epi32(halves, _mm_mul_epu32(quotient, _mm_set1_epi32(10000)));
+    // 16-bit lanes 0 to 3: the four groups in order (upper's quotient first).
+    const __m128i groups = _mm_shuffle_epi32(
+        _mm_or_si128(quotient, _mm_slli_epi64(remainder, 16)), _MM_SHUFFLE(3, 1, 2, 0));
+    const __m128i hundreds = _mm_srli_epi16(_mm_mulhi_epu16(groups, _mm_set1_epi16(5243)), 3);
+    const __m128i pairs_rest = _mm_sub_epi16(groups, _mm_mullo_epi16(hundreds, _mm_set1_epi16(100)));
+    const __m128i pairs = _mm_unpacklo_epi16(hundreds, pairs_rest);
+    const __m128i tens = _mm_mulhi_epu16(pairs, _mm_set1_epi16(6554));
+    const __m128i ones = _mm_sub_epi16(pairs, _mm_mullo_epi16(tens, _mm_set1_epi16(10)));
+    const __m128i bytes = _mm_or_si128(tens, _mm_slli_epi16(ones, 8));
+    first = static_cast<std::uint64_t>(_mm_cvtsi128_si64(bytes));
+    second = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(bytes, bytes)));
+#else
+    first = digit_bytes(x / 100000000u);
+    second = digit_bytes(x % 100000000u);
+#endif
+}
+
+// The number of bytes of `bytes` up to its last non-zero one (bytes ≠ 0).
+inline int used_bytes(std::uint64_t bytes) {
+    return 8 - static_cast<int>(static_cast<unsigned>(std::countl_zero(bytes)) / 8);
 }
 
 // The 16-digit stage on the bits of a double.
@@ -59,87 +163,17 @@ inline DecimalDigits digits_of_bits(std::uint64_t bits) {
         }
         return d;
     }
-
-    // |value| as an extended: significand with explicit leading one, biased
-    // exponent E; a denormal double comes out normalised.
-    const int field = static_cast<int>(magnitude >> 52);
-    std::uint64_t significand;
-    std::int32_t biased;
-    if (field != 0) {
-        significand = sign_bit | (magnitude << 11);
-        biased = field - 1023 + 16383;
-    } else {
-        const int lead = std::countl_zero(magnitude);
-        significand = magnitude << lead;
-        biased = -1011 - lead + 16383;
-    }
-    const std::int32_t top = static_cast<std::int32_t>(significand >> 56);
-
-    // Decimal exponent estimate: the digit count before the point or one less.
-    // Arithmetic shift floors a negative quotient.
-    std::int32_t n =
-        (19728 * biased + 77 * (biased >> 8) + 154 * top - (4931 * 65536 + 4852)) >> 16;
-
-    int exponent = n;
-    const ExtendedBits normalised{significand, static_cast<std::uint16_t>(biased)};
-    const ExtendedBits y = scaled_bits(magnitude, normalised, -n, exponent);
-
-    // F = y + 922·2^-64 as a whole number over 2^67: y·2^67 is whole because
-    // y >= 2^-4 carries a 64-bit significand, and 922·2^-64 is 922·2^3 / 2^67.
-    // (Every 72-bit fraction F·2^72 ends in at least five zero bits.)
-    const int shift = y.biased_exponent - 16383 + 4;  // 0 to 3
-    std::uint64_t above = (y.significand >> 1) >> (63 - shift);
-    std::uint64_t g = y.significand << shift;
-    above += __builtin_add_overflow(g, 922u * 8, &g);
-
-    // Sixteen multiplications by ten, each digit the integer part. Ten times a
-    // fraction of w bits is five times it read with w - 1 fraction bits, so each
-    // step multiplies by five (a shift and an add) and lets the point move one
-    // bit down: after step i the fraction has 66 - i bits and the digit is what
-    // stands above them. The first six steps carry the bits above the low word
-    // in `above`; from the seventh on, five times the fraction fits one word. The
-    // digits collect in two words (first digit in the lowest byte), stored once.
-    std::uint64_t low = 0, high = 0;
-#pragma GCC unroll 6
-    for (int i = 0; i < 6; ++i) {
-        const int w = 66 - i;
-        const std::uint64_t spill = g >> 62;
-        const std::uint64_t carry = __builtin_add_overflow(g, g << 2, &g);
-        above = above * 5 + spill + carry;
-        std::uint64_t digit;
-        if (w >= 64) {
-            digit = above >> (w - 64);
-            above &= (std::uint64_t{1} << (w - 64)) - 1;
-        } else {
-            digit = (above << (64 - w)) | (g >> w);
-            above = 0;
-            g &= (std::uint64_t{1} << w) - 1;
-        }
-        low |= digit << (8 * i);
-    }
-
-#pragma GCC unroll 10
-    for (int i = 6; i < 16; ++i) {
-        const int w = 66 - i;
-        g += g << 2;
-        const std::uint64_t digit = g >> w;
-        g &= (std::uint64_t{1} << w) - 1;
-        if (i < 8) {
-            low |= digit << (8 * i);
-        } else {
-            high |= digit << (8 * (i - 8));
-        }
-    }
-    // Digits 9 to 16 are the high word's bytes from the lowest up; the first
-    // digit is never zero, so the count of zero bytes at the top ends somewhere.
-    const int k = high != 0 ? 16 - std::countl_zero(high) / 8 : 8 - std::countl_zero(low) / 8;
-    constexpr std::uint64_t ascii_zeros = 0x3030303030303030u;
-    low += ascii_zeros;
-    high += ascii_zeros;
-    std::memcpy(d.digits, &low, 8);
-    std::memcpy(d.digits + 8, &high, 8);
+    const Scaled s = scale_magnitude(magnitude);
+    const std::uint64_t all = sixteen_digits(s.y);
+    std::uint64_t low, high;
+    sixteen_digit_bytes(all, low, high);
+    // The first digit is never zero, so `low` always has a used byte.
+    const int k = high != 0 ? 8 + used_bytes(high) : used_bytes(low);
+    const std::uint64_t low_text = low + ascii_zeros, high_text = high + ascii_zeros;
+    std::memcpy(d.digits, &low_text, 8);
+    std::memcpy(d.digits + 8, &high_text, 8);
     d.count = static_cast<std::uint8_t>(k);
-    d.exponent = static_cast<std::int16_t>(exponent);
+    d.exponent = static_cast<std::int16_t>(s.exponent);
     return d;
 }
 
@@ -188,59 +222,124 @@ inline void round_in_place(char* digits, int& count, int& q, int significance) {
     count = kept;
 }
 
-// Lays out sign, digits and q into out (24 bytes); returns the text's length.
-// The pieces are moved in fixed 16-byte blocks through a scratch line, which
-// costs less than copies sized to the digit count, and the three fixed forms
-// share one path: the text is a window on the digits with sixteen '0's on
-// either side, the integer part first (none when p <= 0), then the point and
-// the fraction when p < k. Bytes past the length are of no account.
-inline int lay_out(char* out, char sign, const char* digits, int k, int q, int significance,
-                   char letter) {
-    char line[64] = {};
-    char padded[48];  // sixteen '0's, the k digits, '0's
-    std::memset(padded, '0', 16);
-    std::memcpy(padded + 16, digits, 16);
-    std::memset(padded + 16 + k, '0', 16);
-    line[0] = sign;
-    const int p = q + k;  // digits before the point
+// Powers of ten that the rounding divides by.
+constexpr std::uint64_t powers_of_ten[16] = {
+    1u,           10u,           100u,           1000u,           10000u,           100000u,
+    1000000u,     10000000u,     100000000u,     1000000000u,     10000000000u,     100000000000u,
+    1000000000000u, 10000000000000u, 100000000000000u, 1000000000000000u};
+
+// Sixteen bytes stored at `at`, from a 128-bit whole number, lowest byte first.
+inline void store16(char* at, unsigned __int128 bytes) {
+    std::memcpy(at, &bytes, 16);
+}
+
+// The stored words of infinities and NaNs, laid out as the fixed form lays a
+// word of its own length out with exponent 1: first character, point, rest.
+inline int write_word(char* out, std::uint64_t bits, std::uint64_t magnitude) {
+    const char* word;
     int length;
+    if (bits == indefinite) {
+        word = "1.#IND\0\0", length = 6;
+    } else if ((magnitude & fraction_field) == 0) {
+        word = "1.#INF\0\0", length = 6;
+    } else if (magnitude & quiet_bit) {
+        word = "1.#QNAN\0", length = 7;
+    } else {
+        word = "1.#SNAN\0", length = 7;
+    }
+    std::memcpy(out + 1, word, 8);
+    return 1 + length;
+}
+
+// Writes the text of a double's bits at out (number_text_room bytes) with
+// `significance` digits and exponent letter `letter`; returns its length.
+//
+// The 16 digits are rounded to the significance as a whole number: the first
+// dropped digit alone decides, and a carry through nines becomes the next power
+// of ten, which is the digit "1" one place up. With R the rounded digits
+// (exactly `significance` of them, the first non-zero) the value is
+// R x 10^(n - significance), so after the trailing zeros are dropped the digits
+// before the point are p = n and the last digit's place is q = n - k.
+template <int significance>
+inline int write_text(std::uint64_t bits, char* out, char letter) {
+    static_assert(significance == 15 || significance == 7);
+    const std::uint64_t magnitude = bits & ~sign_bit;
+    // A minus for a set sign bit on a non-zero value; without a branch, as
+    // the listing's signs follow no pattern.
+    out[0] = static_cast<char>(' ' + ('-' - ' ') * ((bits >> 63) & (magnitude != 0)));
+    if (magnitude == 0) [[unlikely]] {
+        out[1] = '0';
+        return 2;
+    }
+    if ((magnitude & exponent_field) == exponent_field) [[unlikely]]
+        return write_word(out, bits, magnitude);
+
+    const Scaled s = scale_magnitude(magnitude);
+    int n = s.exponent;
+    // The significance plus one digit, then rounded by that last digit.
+    const std::uint64_t kept_and_next =
+        sixteen_digits(s.y) / powers_of_ten[15 - significance];
+    std::uint64_t rounded = kept_and_next / 10 + (kept_and_next % 10 >= 5);
+    if (rounded == powers_of_ten[significance]) [[unlikely]] {
+        rounded = powers_of_ten[significance - 1];
+        ++n;
+    }
+
+    // The digits in two words: the first digit in the lowest byte of `first`;
+    // the significance's digits end in a zero byte that never counts as one.
+    std::uint64_t first, second;
+    int k;
+    if constexpr (significance == 15) {
+        sixteen_digit_bytes(rounded * 10, first, second);
+        // Selected, not branched on: whether the last seven digits are all
+        // zero changes from value to value in the exact phases.
+        const bool long_text = second != 0;
+        k = (long_text ? 8 : 0) + used_bytes(long_text ? second : first);
+    } else {
+        first = digit_bytes(rounded * 10);
+        second = 0;
+        k = used_bytes(first);
+    }
+    const unsigned __int128 digits =
+        (static_cast<unsigned __int128>(second + ascii_zeros) << 64) | (first + ascii_zeros);
+    const unsigned __int128 zeros =
+        (static_cast<unsigned __int128>(ascii_zeros) << 64) | ascii_zeros;
+
+    const int p = n;      // digits before the point
+    const int q = n - k;  // the place of the last digit
     if (q < -significance || p > significance) [[unlikely]] {
-        line[1] = padded[16];
-        line[2] = '.';
-        std::memcpy(line + 3, padded + 17, 16);
+        // d.ddd, letter, exponent sign and two or three digits of e = p - 1.
+        out[1] = static_cast<char>('0' + (first & 0xFF));
+        out[2] = '.';
+        store16(out + 3, digits >> 8);
         int at = k > 1 ? k + 2 : 2;
         int e = p - 1;
-        line[at] = letter;
-        line[at + 1] = e < 0 ? '-' : '+';
+        out[at] = letter;
+        out[at + 1] = e < 0 ? '-' : '+';
         at += 2;
         if (e < 0) e = -e;
         if (e >= 100) {
-            line[at++] = static_cast<char>('0' + e / 100);
+            out[at++] = static_cast<char>('0' + e / 100);
             e %= 100;
         }
-        line[at] = static_cast<char>('0' + e / 10);
-        line[at + 1] = static_cast<char>('0' + e % 10);
-        length = at + 2;
-    } else {
-        const int whole = p > 0 ? p : 0;
-        std::memcpy(line + 1, padded + 16, 16);
-        line[1 + whole] = '.';
-        std::memcpy(line + 2 + whole, padded + 16 + p, 16);
-        length = p < k ? 2 + whole + (k - p) : 1 + whole;
+        out[at] = static_cast<char>('0' + e / 10);
+        out[at + 1] = static_cast<char>('0' + e % 10);
+        return at + 2;
     }
-    std::memcpy(out, line, 24);
-    return length;
-}
-
-inline NumberText format_bits(std::uint64_t bits, int significance, char letter) {
-    DecimalDigits d = digits_of_bits(bits);
-    int k = d.count;
-    int q = (k == 1 && d.digits[0] == '0') ? 0 : d.exponent - k;
-    round_in_place(d.digits, k, q, significance);
-    NumberText text;
-    text.length = static_cast<std::uint8_t>(
-        lay_out(text.chars, d.sign, d.digits, k, q, significance, letter));
-    return text;
+    if (p <= 0) {  // point, -p zeros, the digits
+        out[1] = '.';
+        store16(out + 2, zeros);
+        store16(out + 2 - p, digits);
+        return 2 - p + k;
+    }
+    store16(out + 1, digits);
+    if (p < k) {  // p digits, point, the other k - p
+        out[1 + p] = '.';
+        store16(out + 2 + p, digits >> (8 * p));
+        return 2 + k;
+    }
+    store16(out + 1 + k, zeros);  // the digits and p - k zeros
+    return 1 + p;
 }
 
 // A single's bits widened exactly to a double's, NaN payloads and the quiet
@@ -281,17 +380,19 @@ DigitString round_digits(std::string_view digits, int last_power, int significan
     return r;
 }
 
-void set_number_text_software([[maybe_unused]] bool software) {
-#if defined(__x86_64__) || defined(__i386__)
-    decimal_scaling::scaling_in_software = software;
-#endif
+int write_double_text(double value, char* out) {
+    return write_text<double_significance>(std::bit_cast<std::uint64_t>(value), out, 'D');
 }
 
 NumberText format_double(double value) {
-    return format_bits(std::bit_cast<std::uint64_t>(value), double_significance, 'D');
+    NumberText text;
+    text.length = static_cast<std::uint8_t>(write_double_text(value, text.chars));
+    return text;
 }
 
 NumberText format_single(float value) {
-    return format_bits(widen_single_bits(std::bit_cast<std::uint32_t>(value)), single_significance,
-                       'E');
+    NumberText text;
+    text.length = static_cast<std::uint8_t>(write_text<single_significance>(
+        widen_single_bits(std::bit_cast<std::uint32_t>(value)), text.chars, 'E'));
+    return text;
 }

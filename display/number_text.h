@@ -23,25 +23,33 @@
 // the extended products; the second stage looks at the 16th digit only. The
 // result is therefore not always the correctly rounded 15-digit decimal (e.g.
 // 0.54452976302827948... prints " .54452976302828"); it is the exact text
-// this two-stage method gives. Whatever the caller's x87 control word, the
-// products run at 64-bit precision, round to nearest, and the caller's word is
-// in force again on return. No heap is used.
+// this two-stage method gives. The products are exact integer work rounded as
+// the x87 rounds at 64-bit precision, to nearest (display/decimal_scaling.h),
+// so the caller's x87 settings neither matter nor change. No heap is used.
+//
+// Speed. The 16 digits are one 128-bit multiplication of the fraction by
+// 10^16, the 15-digit rounding one division by ten of that whole number, and
+// the digits go to text eight at a time in one 64-bit word. The text is
+// written straight into the caller's buffer with a few overlapping 16-byte
+// stores, which is why the buffer needs number_text_room bytes.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
+// Bytes a caller's buffer must have from the text's start on: the text itself
+// is at most 22, the rest is room for whole-block stores past its end.
+inline constexpr int number_text_room = 32;
+
+// Writes the text of a double at out (number_text_room writable bytes) and
+// returns its length; the bytes past the length are of no account.
+int write_double_text(double value, char* out);
+
 struct NumberText {
-    char chars[24];
+    char chars[number_text_room];
     std::uint8_t length;
     std::string_view view() const { return {chars, length}; }
 };
-
-// Chooses, once at start-up, the arithmetic of the scaling products: the x87
-// (false, the default where there is one) or the software extended type. Both
-// round every product alike, so the texts are the same either way. Without an
-// x87 the scaling is always in software and the choice changes nothing.
-void set_number_text_software(bool software);
 
 // The text of a double: 2 to 22 characters, sign position first, exponent letter D.
 NumberText format_double(double value);

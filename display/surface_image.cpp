@@ -88,10 +88,18 @@ std::uint32_t crc32_update(std::uint32_t crc, const std::uint8_t* bytes, std::si
 
 std::uint32_t adler32(const std::uint8_t* bytes, std::size_t count) {
     constexpr std::uint32_t modulus = 65521;
+    // 5,552 bytes is the most that b can take in 32 bits before the modulus
+    // is due, so it is taken once per stretch, not once per byte.
+    constexpr std::size_t stretch = 5552;
     std::uint32_t a = 1, b = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        a = (a + bytes[i]) % modulus;
-        b = (b + a) % modulus;
+    for (std::size_t at = 0; at < count;) {
+        const std::size_t end = std::min(count, at + stretch);
+        for (; at < end; ++at) {
+            a += bytes[at];
+            b += a;
+        }
+        a %= modulus;
+        b %= modulus;
     }
     return (b << 16) | a;
 }

@@ -51,9 +51,23 @@ namespace {
 
 constexpr int zone_width = 14;
 constexpr char zone_blanks[zone_width + 1] = "              ";
+constexpr std::size_t short_text = 8;
 
 char out_buffer[1 << 16];
 std::size_t out_used = 0;
+
+// The next `room` bytes of the redirected-output buffer, writing out what it
+// holds first when fewer are free; `room` is at most the buffer's size. The
+// caller writes there and then commits the bytes that count.
+char* out_reserve(std::size_t room) {
+    if (sizeof(out_buffer) - out_used < room) flush_redirected_output();
+    return out_buffer + out_used;
+}
+
+// Counts `count` bytes written at out_reserve's pointer as part of the output.
+void out_commit(std::size_t count) {
+    out_used += count;
+}
 
 // Appends bytes to the redirected-output buffer, writing it out when full.
 void out_bytes(const char* bytes, std::size_t count) {
@@ -65,6 +79,25 @@ void out_bytes(const char* bytes, std::size_t count) {
         bytes += part;
         count -= part;
     }
+}
+
+// Draws `run` characters into consecutive cells. Four at a time: the glyphs
+// are loaded before they are stored, so the stores (which could alias the
+// characters) do not hold the next loads back, and the loop's own counting is
+// paid once per four cells.
+inline void draw_run(std::uint64_t* cell, const char* chars, std::size_t run) {
+    std::size_t i = 0;
+    for (; i + 4 <= run; i += 4) {
+        const std::uint64_t g0 = glyphs_by_code[static_cast<unsigned char>(chars[i])];
+        const std::uint64_t g1 = glyphs_by_code[static_cast<unsigned char>(chars[i + 1])];
+        const std::uint64_t g2 = glyphs_by_code[static_cast<unsigned char>(chars[i + 2])];
+        const std::uint64_t g3 = glyphs_by_code[static_cast<unsigned char>(chars[i + 3])];
+        cell[i] = g0;
+        cell[i + 1] = g1;
+        cell[i + 2] = g2;
+        cell[i + 3] = g3;
+    }
+    for (; i < run; ++i) cell[i] = glyphs_by_code[static_cast<unsigned char>(chars[i])];
 }
 
 // The print rules on the surface cursor.
@@ -91,13 +124,24 @@ struct SurfaceLine {
         while (count > 0) {
             if (t.column > t.line_width) line_end();
             std::size_t run = std::min<std::size_t>(count, t.line_width + 1 - t.column);
-            std::uint64_t* cell = &screen_surface.cells[t.row - 1][t.column - 1];
-            for (std::size_t i = 0; i < run; ++i)
-                cell[i] = glyphs_by_code[static_cast<unsigned char>(chars[i])];
+            draw_run(&screen_surface.cells[t.row - 1][t.column - 1], chars, run);
             t.column += static_cast<int>(run);
             chars += run;
             count -= run;
         }
+    }
+
+    // Zone blanks: blank cells stored straight, two to a 16-byte store, at
+    // most 14 and never past column 80 (the zone separator ends the line
+    // before that).
+    static void blanks(int count) {
+        TextState& t = text_state;
+        const std::uint64_t blank[2] = {glyphs_by_code[' '], glyphs_by_code[' ']};
+        std::uint64_t* cell = &screen_surface.cells[t.row - 1][t.column - 1];
+        int i = 0;
+        for (; i + 2 <= count; i += 2) std::memcpy(cell + i, blank, sizeof blank);
+        if (i < count) cell[i] = blank[0];
+        t.column += count;
     }
 };
 
@@ -106,13 +150,24 @@ struct RedirectedLine {
     static int& column() { return text_state.redirected_column; }
 
     static void line_end() {
-        out_bytes("\r\n", 2);
+        char* at = out_reserve(2);
+        at[0] = '\r';
+        at[1] = '\n';
+        out_commit(2);
         text_state.redirected_column = 1;
         presenter_tick();  // the terminal still shows the surface's rule and frame
     }
 
     static void write(const char* chars, std::size_t count) {
-        out_bytes(chars, count);
+        // Short texts (the listing's tails) are copied in line, byte by byte:
+        // a call of the library's copy costs more than the few bytes.
+        if (count <= short_text) {
+            char* at = out_reserve(short_text);
+            for (std::size_t i = 0; i < count; ++i) at[i] = chars[i];
+            out_commit(count);
+        } else {
+            out_bytes(chars, count);
+        }
         // Counted in a local: the counter in the record could alias the
         // characters, which would make every step of the loop a store.
         int printable = 0;
@@ -120,15 +175,26 @@ struct RedirectedLine {
             printable += static_cast<unsigned char>(chars[i]) >= 32;
         text_state.redirected_column += printable;
     }
+
+    static void blanks(int count) {
+        std::memcpy(out_reserve(zone_width), zone_blanks, zone_width);
+        out_commit(static_cast<std::size_t>(count));
+        text_state.redirected_column += count;
+    }
 };
 
+// Whether an item of `length` columns is preceded by a line end: it does not
+// fit on the rest of the row and the cursor is not in column 1.
+inline bool needs_line_end(int column, std::size_t length) {
+    const int room = std::max(0, text_state.line_width + 1 - column);
+    return length > static_cast<std::size_t>(room) && column != 1;
+}
+
+// The separator of an item whose characters are written.
 template <class Line>
-void print_item(const char* chars, std::size_t length, Separator separator) {
+void end_item(Separator separator) {
     const int width = text_state.line_width;
-    int& column = Line::column();
-    const int room = std::max(0, width + 1 - column);
-    if (length > static_cast<std::size_t>(room) && column != 1) Line::line_end();
-    Line::write(chars, length);
+    const int column = Line::column();
     switch (separator) {
         case Separator::join:
             break;
@@ -141,10 +207,39 @@ void print_item(const char* chars, std::size_t length, Separator separator) {
             if (c0 + blanks + zone_width > width)
                 Line::line_end();
             else
-                Line::write(zone_blanks, blanks);
+                Line::blanks(blanks);
             break;
         }
     }
+}
+
+template <class Line>
+void print_item(const char* chars, std::size_t length, Separator separator) {
+    if (needs_line_end(Line::column(), length)) Line::line_end();
+    Line::write(chars, length);
+    end_item<Line>(separator);
+}
+
+// A number item on redirected output: the text is written where the bytes
+// go, and a line end that the fit check asks for is put in front of it
+// (which only a text too long for the rest of the row needs). Every character
+// of a number text is printable, so the column grows by its length.
+void print_redirected_number(double value, Separator separator) {
+    char* at = out_reserve(2 + number_text_room + 1);
+    const int length = write_double_text(value, at);
+    at[length] = ' ';
+    const std::size_t item = static_cast<std::size_t>(length) + 1;
+    if (needs_line_end(text_state.redirected_column, item)) [[unlikely]] {
+        std::memmove(at + 2, at, item);
+        at[0] = '\r';
+        at[1] = '\n';
+        out_commit(2);
+        text_state.redirected_column = 1;
+        presenter_tick();
+    }
+    out_commit(item);
+    text_state.redirected_column += static_cast<int>(item);
+    end_item<RedirectedLine>(separator);
 }
 
 void print_chars(const char* chars, std::size_t length, Separator separator) {
@@ -205,9 +300,14 @@ void print_text(std::string_view text, Separator separator) {
 }
 
 void print_number(double value, Separator separator) {
-    const NumberText number = format_double(value);
-    char item[sizeof(number.chars) + 1];
-    std::memcpy(item, number.chars, number.length);
-    item[number.length] = ' ';
-    print_chars(item, number.length + 1u, separator);
+    if (text_state.redirected) {
+        print_redirected_number(value, separator);
+        return;
+    }
+    // The text and its blank, laid out once where the cells are drawn from.
+    char item[number_text_room + 1];
+    const int length = write_double_text(value, item);
+    item[length] = ' ';
+    screen_surface.display_touched = true;
+    print_item<SurfaceLine>(item, static_cast<std::size_t>(length) + 1, separator);
 }

@@ -8,7 +8,6 @@
 
 #include "common/services.h"
 #include "display/console.h"
-#include "display/number_text.h"
 #include "display/text_cursor.h"
 #include "frame/arithmetic_settings.h"
 #include "frame/arithmetic_trap.h"
@@ -53,7 +52,6 @@ bool software_arithmetic_in_use() {
 
 void run_program(void (*driver)()) {
     take_no87_entry();
-    set_number_text_software(software_arithmetic_in_use());
     install_arithmetic_trap();
     apply_arithmetic_settings();
     std::signal(SIGINT, SIG_IGN);

@@ -183,16 +183,14 @@ void BM_HeadlessSpan(benchmark::State& state) {
 }
 BENCHMARK(BM_HeadlessSpan)->Unit(benchmark::kMillisecond);
 
-// The same span with the arithmetic in software (NO87), number text scaling included.
+// The same span with the arithmetic in software (NO87).
 void BM_HeadlessSpanSoftware(benchmark::State& state) {
     text_output_init(false);
     set_graphics_mode(2);
-    set_number_text_software(true);
     for (auto _ : state) {
         random_state = 0x050000;
         run_listing<SoftExtended>();
     }
-    set_number_text_software(false);
 }
 BENCHMARK(BM_HeadlessSpanSoftware)->Unit(benchmark::kMillisecond);
 

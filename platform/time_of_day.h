@@ -1,7 +1,8 @@
 // TimeOfDay: the host's local time of day as four whole numbers.
 //
 // Method: one clock_gettime(CLOCK_REALTIME) reading, converted to local
-// time with localtime_r (after tzset, so that a changed TZ is honoured);
+// time with localtime_r (tzset first, so that a changed TZ is honoured, and
+// before the clock, so the zone file's first read precedes the instant);
 // the nanoseconds of the current second are truncated to whole hundredths.
 // All four fields come from the one reading, so they belong to one instant.
 //

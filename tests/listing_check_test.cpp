@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tools/lib/listing_layout.h"
 
@@ -49,9 +50,35 @@ TEST(ListingLayout, StepsLandInTheirZones) {
 
 TEST(ListingCheck, SaysWhatIsWrongWithAFileThatIsNoListing) {
     EXPECT_FALSE(check_listing("").ok);
-    ListingReport other = check_listing("hello\r\nworld\r\n");
-    EXPECT_FALSE(other.ok);
-    EXPECT_NE(other.message.find("not a listing"), std::string::npos) << other.message;
+    struct Case {
+        std::string data;
+        const char* found;
+    } cases[] = {
+        {"hello\r\nworld\r\n", "its first line is \"hello\""},
+        // A listing whose CR were stripped on the way.
+        {"Quillfen bench test [KT]\nWritten\n", "its lines end in LF alone, not CR LF"},
+        {"one line, no end", "\"one line, no end\" and it has no line end"},
+        {std::string("\x7f" "ELF\x02\x01\x01\0\0", 9), "binary data (byte 02 at offset 4)"},
+    };
+    for (const Case& c : cases) {
+        ListingReport report = check_listing(c.data);
+        EXPECT_FALSE(report.ok);
+        EXPECT_NE(report.message.find("not a listing"), std::string::npos) << report.message;
+        EXPECT_NE(report.message.find(c.found), std::string::npos) << report.message;
+    }
+}
+
+TEST(ListingCheck, HandsOverTheTextsOfEveryStepRead) {
+    // A listing that breaks off in phase 1 still gives the texts before the break.
+    std::string data = "Quillfen bench test [KT]\r\nWritten by the Quillfen bench team\r\n"
+                       "Copyright (C) 2026 the Quillfen bench authors\r\n";
+    data += layout_step(" 1.68294196961579", " .54030230586814", "-1.5574077246549", "    ");
+    std::vector<std::string> texts;
+    ListingReport report = check_listing(data, false, &texts);
+    EXPECT_FALSE(report.ok);
+    EXPECT_EQ(report.steps, 1);
+    EXPECT_EQ(texts, (std::vector<std::string>{" 1.68294196961579", " .54030230586814",
+                                               "-1.5574077246549"}));
 }
 
 }  // namespace

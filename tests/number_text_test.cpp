@@ -14,7 +14,9 @@
 #include <random>
 #include <string>
 
+#include "common/soft_extended.h"
 #include "common/types.h"
+#include "display/decimal_scaling.h"
 
 namespace {
 
@@ -92,20 +94,46 @@ const TextCase double_texts[] = {
     {"0.012345678901234", B(0.012345678901234), " .012345678901234"},
     {"0.0177", B(0.0177), " .0177"},
     {"-12345678901234.5", B(-12345678901234.5), "-12345678901234.5"},
+    // Exact remainder in the 16th place just past the 0.4998 step (0.50021 of
+    // a unit): the 16th digit becomes 5 and the 15th rounds up, where a single
+    // correct rounding would not (4712.2240492345245002...).
+    {"just past the step", 0x40B268395B4A66FAu, " 4712.22404923453"},
+    {"just past the step, below 0.1", 0x3F8220445FF0803Du, " 8.85060708793628D-03"},
+    {"just past the step, nine digits before the point", 0x41B0F4576C908DFBu,
+     " 284448620.564667"},
+    // Remainder between one half and the step: the 16th digit stays 4 and the
+    // 15th is kept (0.85241421854525945001...), where rounding to 16 digits at
+    // one half and then to 15 would carry.
+    {"between one half and the step", 0x3FEB46FA2EE9835Eu, " .852414218545259"},
+    {"between one half and the step, 5 digits before the point", 0x40E173A37B63BA94u,
+     " 35741.1088122028"},
+    {"between one half and the step, one digit before the point", 0x401AD717AB70E68Fu,
+     " 6.71005123020735"},
+    {"between one half and the step, below 0.1", 0x3EFFA73B2EF84732u, " 3.01868885213614D-05"},
+    // Texts that a one-unit change in the last bit of a scaling product would
+    // change: of the second of two products, of each of three, of the only one.
+    {"last bit of the second product", 0x62C9DC810A3A1072u, " 7.62497972549256D+167"},
+    {"last bit of each of three products", 0x2B22F111A42D89B1u, " 6.76565506005316D-101"},
+    {"last bit of the one product", 0x4326CDE2A5E53C11u, " 3.20941140860058D+15"},
+    {"last bit of the one product, again", 0x4325530608620BC5u, " 3.00112994323811D+15"},
+    {"16th digit made 5 by the step, far up", 0x5285CF0DB57F2D84u, " 3.4707278260862D+89"},
 };
 
-// The texts come out the same whether the scaling runs on the x87 or in software.
-class BothScalings : public ::testing::TestWithParam<bool> {
-   protected:
-    void SetUp() override { set_number_text_software(GetParam()); }
-    void TearDown() override { set_number_text_software(false); }
-};
-INSTANTIATE_TEST_SUITE_P(NumberText, BothScalings, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "software" : "x87"; });
-
-TEST_P(BothScalings, DoubleTexts) {
+TEST(NumberText, DoubleTexts) {
     for (const auto& c : double_texts) {
         EXPECT_EQ(format_double(D(c.bits)).view(), c.text) << c.what;
+    }
+}
+
+// The text written into a caller's buffer is the same, whatever stood there.
+TEST(NumberText, WrittenIntoABufferAsReturned) {
+    for (const auto& c : double_texts) {
+        char buffer[number_text_room + 8];
+        std::memset(buffer, '#', sizeof buffer);
+        const int length = write_double_text(D(c.bits), buffer + 4);
+        EXPECT_EQ(std::string(buffer + 4, length), c.text) << c.what;
+        EXPECT_EQ(std::string(buffer, 4), "####") << c.what;
+        EXPECT_EQ(std::string(buffer + 4 + number_text_room, 4), "####") << c.what;
     }
 }
 
@@ -138,23 +166,9 @@ const SingleCase single_texts[] = {
     {"signalling NaN", 0x7F800001u, " 1.#SNAN"},
 };
 
-TEST_P(BothScalings, SingleTexts) {
+TEST(NumberText, SingleTexts) {
     for (const auto& c : single_texts) {
         EXPECT_EQ(format_single(std::bit_cast<float>(c.bits)).view(), c.text) << c.what;
-    }
-}
-
-// Random doubles of every magnitude: the software scaling gives the x87's texts.
-TEST(NumberText, SoftwareScalingAgreesWithTheX87) {
-    std::mt19937_64 rng(7);
-    for (int i = 0; i < 200000; ++i) {
-        const double v = D(rng());
-        set_number_text_software(false);
-        const NumberText x87 = format_double(v);
-        set_number_text_software(true);
-        const NumberText software = format_double(v);
-        set_number_text_software(false);
-        ASSERT_EQ(software.view(), x87.view()) << std::hexfloat << v;
     }
 }
 
@@ -217,6 +231,132 @@ TEST(NumberText, RoundDigits) {
         const DigitString r = round_digits(c.digits, c.q, c.significance);
         EXPECT_EQ(r.view(), c.rounded) << c.what;
         EXPECT_EQ(r.last_power, c.rounded_q) << c.what;
+    }
+}
+
+// The scaling: |value| x 10^-n with n the decimal exponent estimate, as the
+// number text computes it, here from the formula on the extended fields.
+struct Magnitude {
+    ExtendedBits bits;
+    int n;
+};
+
+Magnitude magnitude_of(std::uint64_t bits) {
+    const std::uint64_t magnitude = bits & ~(std::uint64_t{1} << 63);
+    const int field = static_cast<int>(magnitude >> 52);
+    const int lead = field != 0 ? 0 : std::countl_zero(magnitude);
+    const std::uint64_t significand =
+        field != 0 ? (std::uint64_t{1} << 63) | (magnitude << 11) : magnitude << lead;
+    const std::int32_t e = field != 0 ? field - 1023 + 16383 : -1011 - lead + 16383;
+    const std::int32_t t = static_cast<std::int32_t>(significand >> 56);
+    const int n = (19728 * e + 77 * (e >> 8) + 154 * t - (4931 * 65536 + 4852)) >> 16;
+    return {{significand, static_cast<std::uint16_t>(e)}, n};
+}
+
+// The same products in the software extended type, each rounded by its multiply.
+ExtendedBits scaled_in_software(Magnitude a, int& n) {
+    const int m = -a.n;
+    const ExtendedBits* table = m > 0 ? ten_power_factors.up : ten_power_factors.down;
+    const unsigned u = static_cast<unsigned>(m > 0 ? m : -m);
+    auto soft = [](ExtendedBits b) { return SoftExtended{false, b.biased_exponent, b.significand}; };
+    SoftExtended y = soft(a.bits);
+    auto times = [&](ExtendedBits f) { y = soft_multiply_core(y, soft(f)).value; };
+    if (u & 7u) times(table[(u & 7u) - 1]);
+    if ((u >> 3) & 7u) times(table[6 + ((u >> 3) & 7u)]);
+    if (u >> 6) times(table[13 + (u >> 6)]);
+    unsigned flags = 0;
+    if (soft_compare_core(y, soft(scaling_limit), flags) != Ordering::less) {
+        times(ten_power_factors.down[0]);
+        ++n;
+    }
+    return {y.significand, y.exponent};
+}
+
+std::string show(ExtendedBits b, int n) {
+    char s[48];
+    std::snprintf(s, sizeof s, "%04X:%016llX n=%d", b.biased_exponent,
+                  static_cast<unsigned long long>(b.significand), n);
+    return s;
+}
+
+struct ScalingCase {
+    const char* what;
+    std::uint64_t bits;
+};
+
+// Values whose scaling products are exact ties or whose text turns on a
+// product's last bit, found by searching the products' discarded bits.
+const ScalingCase scaling_cases[] = {
+    {"first product a tie, kept even", 0x3EAF29F8D8CBCD64u},
+    {"first product a tie, kept even, far down", 0x2222259937930690u},
+    {"first product a tie, rounded up to even", 0x3ECA2A0D031ED643u},
+    {"first product a tie, rounded up to even, far down", 0x0976AC4C4907FA5Cu},
+    {"second product a tie, kept even", 0x132FB40000000000u},
+    {"second product a tie, kept even, again", 0x0553000000000000u},
+    {"second product a tie, rounded up to even", 0x3DF6A05AE1AB8E00u},
+    {"second product a tie, rounded up to even, again", 0x3B03260000000000u},
+    {"second product a tie, rounded up to even, far down", 0x195E000000000000u},
+    {"text turns on each of three products", 0x2B22F111A42D89B1u},
+    {"text turns on the second product", 0x62C9DC810A3A1072u},
+    {"corrected by a tenth", 0x3FEFFFFFFFFFFFFFu},
+    {"one", 0x3FF0000000000000u},
+    {"smallest denormal", 0x0000000000000001u},
+    {"largest double", 0x7FEFFFFFFFFFFFFFu},
+};
+
+void expect_scaling_agrees(std::uint64_t bits, const char* what) {
+    const Magnitude a = magnitude_of(bits);
+    int n_exact = a.n, n_soft = a.n;
+    const ExtendedBits exact = decimal_scaling::scaled_bits(a.bits, -a.n, n_exact);
+    const ExtendedBits soft = scaled_in_software(a, n_soft);
+    ASSERT_EQ(show(exact, n_exact), show(soft, n_soft)) << what << " " << std::hex << bits;
+#if defined(__x86_64__) || defined(__i386__)
+    // The x87 at 64-bit precision, to nearest, every exception masked.
+    auto x87 = [](ExtendedBits b) {
+        extended v;
+        std::memcpy(&v, &b.significand, 8);
+        std::memcpy(reinterpret_cast<char*>(&v) + 8, &b.biased_exponent, 2);
+        return v;
+    };
+    const int m = -a.n;
+    const ExtendedBits* table = m > 0 ? ten_power_factors.up : ten_power_factors.down;
+    const unsigned u = static_cast<unsigned>(m > 0 ? m : -m);
+    volatile extended y = x87(a.bits);
+    if (u & 7u) y = y * x87(table[(u & 7u) - 1]);
+    if ((u >> 3) & 7u) y = y * x87(table[6 + ((u >> 3) & 7u)]);
+    if (u >> 6) y = y * x87(table[13 + (u >> 6)]);
+    int n_x87 = a.n;
+    if (y >= x87(scaling_limit)) {
+        y = y * x87(ten_power_factors.down[0]);
+        ++n_x87;
+    }
+    const extended result = y;
+    ExtendedBits hardware;
+    std::memcpy(&hardware.significand, &result, 8);
+    std::memcpy(&hardware.biased_exponent, reinterpret_cast<const char*>(&result) + 8, 2);
+    ASSERT_EQ(show(exact, n_exact), show(hardware, n_x87)) << what << " " << std::hex << bits;
+#endif
+}
+
+// The integer products give the x87's bits and the software type's, on the
+// ties and last-bit cases and on random doubles of every magnitude, plain and
+// of few significant bits (whose products are ties far more often).
+TEST(NumberText, ScalingProductsAgreeWithTheX87AndTheSoftwareType) {
+#if defined(__x86_64__) || defined(__i386__)
+    std::uint16_t defaults = 0x037F;
+    asm volatile("fnclex\n\tfldcw %0" ::"m"(defaults));
+#endif
+    for (const auto& c : scaling_cases) expect_scaling_agrees(c.bits, c.what);
+    std::mt19937_64 rng(7);
+    for (int i = 0; i < 200000; ++i) {
+        std::uint64_t bits = rng() & 0x7FFFFFFFFFFFFFFFu;
+        if (i % 2) {
+            const double few = std::ldexp(static_cast<double>((rng() % 4096) | 1),
+                                          static_cast<int>(rng() % 2100) - 1074);
+            bits = std::bit_cast<std::uint64_t>(few);
+        }
+        if ((bits >> 52) == 0x7FF || bits == 0) continue;
+        expect_scaling_agrees(bits, "random");
     }
 }
 

@@ -62,6 +62,26 @@ std::string many_lines() {
     return all;
 }
 
+// A line of three longest number items, zones and a tail, as many times as
+// it takes to pass the output buffer's size more than once.
+constexpr double longest = -1.23456789012345e-100;  // "-1.23456789012345D-100"
+constexpr int long_lines = 4000;
+void print_long_lines() {
+    for (int i = 0; i < long_lines; ++i) {
+        print_number(longest, Separator::zone);
+        print_number(longest, Separator::zone);
+        print_number(longest, Separator::join);
+        print_text(" ", Separator::line_end);
+    }
+}
+std::string long_lines_bytes() {
+    const std::string number = "-1.23456789012345D-100 ";
+    const std::string line = number + blanks(5) + number + blanks(5) + number + " \r\n";
+    std::string all;
+    for (int i = 0; i < long_lines; ++i) all += line;
+    return all;
+}
+
 const std::vector<RedirectedCase> redirected_cases = {
     {"banner lines end in CR LF",
      [] {
@@ -120,6 +140,29 @@ const std::vector<RedirectedCase> redirected_cases = {
          print_number(12.5, Separator::line_end);
      },
      "Result:  12.5 \r\n", true},
+    {"a listing line of numbers keeps its zone blanks",
+     [] {
+         print_number(1.5, Separator::zone);
+         print_number(-2.25, Separator::zone);
+         print_number(0.125, Separator::join);
+         print_text(" ", Separator::line_end);
+     },
+     " 1.5 " + blanks(9) + "-2.25 " + blanks(8) + " .125  \r\n"},
+    {"a number that does not fit goes after a line end",
+     [] {
+         print_text(std::string(70, 'x'), Separator::join);
+         print_number(longest, Separator::join);
+         print_number(2.0, Separator::line_end);
+     },
+     std::string(70, 'x') + "\r\n-1.23456789012345D-100  2 \r\n"},
+    {"a number that fits exactly needs no line end",
+     [] {
+         print_text(std::string(57, 'x'), Separator::join);
+         print_number(longest, Separator::line_end);
+     },
+     std::string(57, 'x') + "-1.23456789012345D-100 \r\n"},
+    {"numbers past the buffer's size arrive whole and in order", print_long_lines,
+     long_lines_bytes()},
     {"more than one buffer's worth arrives whole and in order",
      [] {
          for (int i = 0; i < 3000; ++i)

@@ -1,6 +1,7 @@
 #include "tools/lib/listing_layout.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -118,7 +119,32 @@ std::string layout_step(std::string_view a, std::string_view b, std::string_view
     return line.out;
 }
 
-ListingReport check_listing(std::string_view data, bool software) {
+std::string describe_start(std::string_view data) {
+    if (data.empty()) return "the file is empty";
+    const size_t head = std::min<size_t>(data.size(), 4096);
+    for (size_t i = 0; i < head; ++i) {
+        const unsigned char ch = static_cast<unsigned char>(data[i]);
+        if (ch == 0 || (ch < 32 && ch != '\r' && ch != '\n' && ch != '\t')) {
+            char text[96];
+            std::snprintf(text, sizeof text, "binary data (byte %02x at offset %zu)", ch, i);
+            return text;
+        }
+    }
+    const size_t lf = data.find('\n');
+    std::string_view first = data.substr(0, lf);
+    const bool crlf = lf != std::string_view::npos && lf > 0 && data[lf - 1] == '\r';
+    if (crlf) first.remove_suffix(1);
+    std::string shown(first.substr(0, 60));
+    if (first.size() > 60) shown += "...";
+    std::string what = "its first line is \"" + shown + "\"";
+    if (lf == std::string_view::npos)
+        what += " and it has no line end";
+    else if (!crlf)
+        what += " and its lines end in LF alone, not CR LF as the program writes them";
+    return what;
+}
+
+ListingReport check_listing(std::string_view data, bool software, std::vector<std::string>* texts) {
     Reader r{data};
     std::string_view text;
     if (data.empty()) return {false, "the file is empty: no listing in it", 0, 0, 0};
@@ -126,7 +152,10 @@ ListingReport check_listing(std::string_view data, bool software) {
     // An optional first line carries the text of the NO87 entry.
     if (r.peek_line() != title_line) {
         if (!r.take_line(text) || r.peek_line() != title_line)
-            return fail(r, 0, "this is not a listing of the benchmark: no title line");
+            return {false,
+                    "this is not a listing of the benchmark (no title line): " +
+                        describe_start(data),
+                    0, 0, 0};
     }
     const std::string_view banner[] = {title_line, credit_line, notice_line};
     for (std::string_view expected : banner) {
@@ -151,7 +180,7 @@ ListingReport check_listing(std::string_view data, bool software) {
             if (first.empty()) return fail(r, steps, where + "the line is cut short or empty");
             // The three number texts: a minus belongs to its token, a blank
             // sign position is the blank before it.
-            std::string texts[3];
+            std::string texts_of_step[3];
             int count = 0;
             for (size_t i = 0; i < first.size();) {
                 if (first[i] == ' ') {
@@ -162,16 +191,17 @@ ListingReport check_listing(std::string_view data, bool software) {
                 if (j == std::string_view::npos) j = first.size();
                 if (count < 3) {
                     std::string_view token = first.substr(i, j - i);
-                    texts[count] = token[0] == '-' ? std::string(token) : " " + std::string(token);
+                    texts_of_step[count] =
+                        token[0] == '-' ? std::string(token) : " " + std::string(token);
                 }
                 ++count;
                 i = j;
             }
             if (count != 3) return fail(r, steps, where + "expected three numbers");
-            for (const std::string& t : texts)
+            for (const std::string& t : texts_of_step)
                 if (!canonical(t))
                     return fail(r, steps, where + "\"" + t + "\" is not a number as printed");
-            std::string expected = layout_step(texts[0], texts[1], texts[2], tail);
+            std::string expected = layout_step(texts_of_step[0], texts_of_step[1], texts_of_step[2], tail);
             if (data.compare(r.pos, expected.size(), expected) != 0) {
                 if (r.pos + expected.size() > data.size())
                     return {false,
@@ -180,6 +210,8 @@ ListingReport check_listing(std::string_view data, bool software) {
                             steps, 0, 0};
                 return fail(r, steps, where + "the line does not follow the layout");
             }
+            if (texts)
+                for (std::string& t : texts_of_step) texts->push_back(std::move(t));
             if (phase == 3 || phase == 4) exact = fnv1a(expected, exact);
             full = fnv1a(expected, full);
             r.advance(expected);

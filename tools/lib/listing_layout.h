@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 constexpr int listing_phases = 8;
 constexpr long steps_per_phase = 50000;
@@ -36,4 +37,10 @@ struct ListingReport {
 
 // Checks a whole redirected listing (banner, 400,000 steps, result line); with
 // software set, it must also be the known listing of the software arithmetic.
-ListingReport check_listing(std::string_view data, bool software = false);
+// When texts is given, it receives the three number texts of every step read,
+// in order, each with its sign position.
+ListingReport check_listing(std::string_view data, bool software = false,
+                            std::vector<std::string>* texts = nullptr);
+
+// What the start of a file that is not a listing holds, for a message.
+std::string describe_start(std::string_view data);

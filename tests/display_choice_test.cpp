@@ -1,0 +1,69 @@
+// The display chosen from the environment: QUILLFEN_DISPLAY first, then the
+// variables terminals set, cells inside multiplexers and by default.
+#include "display/display_choice.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+namespace {
+
+struct Case {
+    std::map<std::string, std::string> environment;
+    DisplayKind kind;
+    bool warns;
+};
+
+TEST(DisplayChoice, FromTheEnvironment) {
+    const DisplayKind cells = DisplayKind::cells, sixel = DisplayKind::sixel, kitty = DisplayKind::kitty;
+    const Case cases[] = {
+        {{}, cells, false},
+        {{{"TERM", "xterm-256color"}}, cells, false},
+        {{{"TERM", "dumb"}}, cells, false},
+        {{{"QUILLFEN_DISPLAY", "sixel"}}, sixel, false},
+        {{{"QUILLFEN_DISPLAY", "kitty"}, {"TERM", "xterm"}}, kitty, false},
+        {{{"QUILLFEN_DISPLAY", "cells"}, {"KITTY_WINDOW_ID", "1"}}, cells, false},
+        {{{"QUILLFEN_DISPLAY", "sixel"}, {"TMUX", "/tmp/x,1,0"}}, sixel, false},  // chosen wins
+        {{{"QUILLFEN_DISPLAY", "Sixel"}}, cells, true},
+        {{{"QUILLFEN_DISPLAY", "pixels"}, {"KITTY_WINDOW_ID", "1"}}, cells, true},
+        {{{"QUILLFEN_DISPLAY", ""}, {"TERM", "foot"}}, sixel, false},  // empty: as unset
+        {{{"KITTY_WINDOW_ID", "3"}, {"TERM", "xterm-256color"}}, kitty, false},
+        {{{"TERM", "xterm-kitty"}}, kitty, false},
+        {{{"TERM", "xterm-ghostty"}}, kitty, false},
+        {{{"TERM_PROGRAM", "ghostty"}}, kitty, false},
+        {{{"KONSOLE_VERSION", "230804"}, {"TERM", "xterm-256color"}}, kitty, false},
+        {{{"TERM_PROGRAM", "WezTerm"}, {"TERM", "xterm-256color"}}, sixel, false},
+        {{{"TERM", "foot-extra"}}, sixel, false},
+        {{{"TERM", "mlterm"}}, sixel, false},
+        {{{"TERM_PROGRAM", "iTerm.app"}}, sixel, false},
+        {{{"WT_SESSION", "abc"}}, sixel, false},
+        {{{"TERM", "vt340"}}, sixel, false},
+        {{{"XTERM_VERSION", "XTerm(379)"}, {"TERM", "xterm"}}, cells, false},
+        {{{"KITTY_WINDOW_ID", "3"}, {"TMUX", "/tmp/x,1,0"}}, cells, false},
+        {{{"TERM", "tmux-256color"}, {"TERM_PROGRAM", "WezTerm"}}, cells, false},
+        {{{"TERM", "screen"}, {"KITTY_WINDOW_ID", "3"}}, cells, false},
+        {{{"STY", "1.pts-0.host"}, {"TERM", "foot"}}, cells, false},
+        {{{"TMUX", ""}, {"TERM", "foot"}}, sixel, false},  // empty: not inside tmux
+    };
+    for (const Case& c : cases) {
+        std::string label;
+        for (const auto& [name, value] : c.environment) label += name + "=" + value + " ";
+        const DisplayChoice choice = choose_display([&](const char* name) -> const char* {
+            auto found = c.environment.find(name);
+            return found == c.environment.end() ? nullptr : found->second.c_str();
+        });
+        EXPECT_EQ(display_kind_name(choice.kind), std::string(display_kind_name(c.kind))) << label;
+        EXPECT_EQ(!choice.warning.empty(), c.warns) << label;
+    }
+}
+
+TEST(DisplayChoice, WarningNamesTheValueAndTheChoices) {
+    const DisplayChoice choice = choose_display([](const char* name) -> const char* {
+        return std::string(name) == "QUILLFEN_DISPLAY" ? "sixels" : nullptr;
+    });
+    EXPECT_EQ(choice.warning,
+              "quillfen: QUILLFEN_DISPLAY=sixels is not cells, sixel or kitty; showing cells\n");
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+#include "tools/accuracy/true_values.h"
+
+#include <mpfr.h>
+
+#include "numeric/random_source.h"
+
+namespace {
+
+constexpr long steps = 50000;
+constexpr long draws_per_run = 1000000;
+constexpr double pi_addend = 3.1415926;    // the double the program adds in phase 7
+constexpr float e_addend = 2.7f;           // the single it adds in phase 8
+constexpr float power_from = 709.0f;       // phase 2 switches to x × x here
+
+// One MPFR number with its lifetime tied to scope.
+struct Big {
+    mpfr_t v;
+    explicit Big(mpfr_prec_t bits) { mpfr_init2(v, bits); }
+    ~Big() { mpfr_clear(v); }
+    Big(const Big&) = delete;
+    Big& operator=(const Big&) = delete;
+};
+
+// Adds an exact double to both ends of [lo, hi], widening outwards.
+void add_both(Big& lo, Big& hi, double addend) {
+    mpfr_add_d(lo.v, lo.v, addend, MPFR_RNDD);
+    mpfr_add_d(hi.v, hi.v, addend, MPFR_RNDU);
+}
+
+}  // namespace
+
+const char* function_name(Function f) {
+    static const char* const names[] = {"sine",        "cosine",      "tangent", "arctangent",
+                                        "natural_log", "exponential", "power"};
+    return names[static_cast<int>(f)];
+}
+
+bool phase_has_functions(int phase) {
+    return phase == 1 || phase == 2 || (phase >= 5 && phase <= 8);
+}
+
+Function function_of(int phase, long x, int column) {
+    if (phase == 1) return column == 0 ? Function::sine : column == 1 ? Function::cosine
+                                                                      : Function::tangent;
+    if (phase == 2) {
+        if (column == 0) return Function::arctangent;
+        if (column == 1) return Function::natural_log;
+        return x >= static_cast<long>(power_from) ? Function::power : Function::exponential;
+    }
+    return column == 0 ? Function::cosine : column == 1 ? Function::sine : Function::natural_log;
+}
+
+const std::vector<float>& run_draws() {
+    static const std::vector<float> draws = [] {
+        std::vector<float> all(draws_per_run);
+        std::uint32_t state = random_initial_state;
+        for (float& d : all) d = draw_random(state);
+        return all;
+    }();
+    return draws;
+}
+
+float draw_of(int phase, long x, int column) {
+    // Phase 2 takes two draws a step (A, B); phases 3 to 8 three (A, B, C).
+    long index = phase == 2 ? 2 * (x - 1) + column
+                            : 2 * steps + 3 * steps * (phase - 3) + 3 * (x - 1) + column;
+    return run_draws()[static_cast<size_t>(index)];
+}
+
+TrueValue true_value(int phase, long x, int column, int precision) {
+    const Function f = function_of(phase, x, column);
+    // The argument of the function: x, 2x for the cosine of phases 5 to 8, x + 1 for their log.
+    long u = x;
+    if (phase >= 5 && column == 0) u = 2 * x;
+    if (phase >= 5 && column == 2) u = x + 1;
+    Big argument(64);
+    mpfr_set_si(argument.v, u, MPFR_RNDN);  // exact: u < 2^17
+    for (int p = precision;; p *= 2) {
+        // f(u) correctly rounded to p bits: the exact value lies within one unit of it.
+        Big value(p);
+        int inexact = 0;
+        switch (f) {
+            case Function::sine: inexact = mpfr_sin(value.v, argument.v, MPFR_RNDN); break;
+            case Function::cosine: inexact = mpfr_cos(value.v, argument.v, MPFR_RNDN); break;
+            case Function::tangent: inexact = mpfr_tan(value.v, argument.v, MPFR_RNDN); break;
+            case Function::arctangent: inexact = mpfr_atan(value.v, argument.v, MPFR_RNDN); break;
+            case Function::natural_log: inexact = mpfr_log(value.v, argument.v, MPFR_RNDN); break;
+            case Function::exponential: inexact = mpfr_exp(value.v, argument.v, MPFR_RNDN); break;
+            case Function::power: inexact = mpfr_sqr(value.v, argument.v, MPFR_RNDN); break;
+        }
+        // The ends have room for the unit below a power of two and for the sums.
+        const mpfr_prec_t wide = p + 128;
+        Big lo(wide), hi(wide), step(p);
+        mpfr_set(lo.v, value.v, MPFR_RNDN);
+        mpfr_set(hi.v, value.v, MPFR_RNDN);
+        if (inexact != 0) {
+            mpfr_set(step.v, value.v, MPFR_RNDN);
+            mpfr_nextbelow(step.v);
+            mpfr_set(lo.v, step.v, MPFR_RNDN);
+            mpfr_set(step.v, value.v, MPFR_RNDN);
+            mpfr_nextabove(step.v);
+            mpfr_set(hi.v, step.v, MPFR_RNDN);
+        }
+        if (phase == 1 && column == 0) {  // sine(x) + sine(x): doubling is exact
+            mpfr_mul_2ui(lo.v, lo.v, 1, MPFR_RNDD);
+            mpfr_mul_2ui(hi.v, hi.v, 1, MPFR_RNDU);
+        }
+        if (phase == 2 ? column < 2 : phase >= 5) add_both(lo, hi, draw_of(phase, x, column));
+        if (phase == 7) add_both(lo, hi, pi_addend);
+        if (phase == 8) add_both(lo, hi, static_cast<double>(e_addend));
+
+        const double low = mpfr_get_d(lo.v, MPFR_RNDN);
+        const double high = mpfr_get_d(hi.v, MPFR_RNDN);
+        if (low == high || p >= max_precision) {
+            Big middle(wide + 1);
+            mpfr_add(middle.v, lo.v, hi.v, MPFR_RNDN);
+            mpfr_div_2ui(middle.v, middle.v, 1, MPFR_RNDN);
+            return {low, mpfr_get_ld(middle.v, MPFR_RNDN), low == high, p};
+        }
+    }
+}

@@ -1,0 +1,54 @@
+// TrueValues: the value each printed number of a listing should have, from the
+// formulas of its phase evaluated exactly and rounded once to double.
+//
+// Method. Every value of phases 1, 2 and 5 to 8 is f(u) + r + c (phase 1:
+// f(u) or 2·sine(u)), with f one elementary function, u a whole number, r the
+// step's random draw (an exact multiple of 2^-24) and c the phase's addend at
+// the exact value of its type. f(u) is taken from MPFR, correctly rounded to
+// p bits, so it lies within one unit of its last place; the sums are formed
+// with rounding down for the lower end and up for the upper end, which gives
+// an interval that surely holds the exact value. When both ends round to the
+// same double that double is the true value; when they do not, the exact value
+// lies too close to a midpoint between two doubles for p bits, and the whole
+// evaluation is repeated with twice the precision (Ziv's strategy), never
+// guessed. The number text is a function of the double alone, so deciding the
+// double decides the true text too.
+//
+// Special cases: values that are exact arithmetic (phase 2, C for x >= 709:
+// x × x; ln 1 = 0 in phase 2, B) come out as a point interval at once. A value
+// still undecided at max_precision bits is reported as such (it never happens
+// for the benchmark's values; the limit only keeps the loop finite).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// The functions whose accuracy a listing shows, one per printed value.
+enum class Function { sine, cosine, tangent, arctangent, natural_log, exponential, power };
+inline constexpr int function_count = 7;
+const char* function_name(Function f);
+
+// The function behind value `column` (0 = A, 1 = B, 2 = C) of phase 1, 2 or 5 to 8 at x.
+Function function_of(int phase, long x, int column);
+
+// Whether the values of a phase involve an elementary function (1, 2, 5 to 8).
+bool phase_has_functions(int phase);
+
+// The 1,000,000 draws of a run, in order, as the program's generator gives them.
+const std::vector<float>& run_draws();
+
+// The draw that value `column` of phase `phase` at x adds; only for values that take one.
+float draw_of(int phase, long x, int column);
+
+struct TrueValue {
+    double value;       // the exact value rounded to nearest double
+    long double exact;  // the exact value rounded to long double, for measuring errors
+    bool decided;       // false only if max_precision did not suffice
+    int precision;      // the bits that decided it
+};
+
+inline constexpr int start_precision = 64;
+inline constexpr int max_precision = 1 << 16;
+
+// The true double of value `column` of `phase` at x, starting the search at `precision` bits.
+TrueValue true_value(int phase, long x, int column, int precision = start_precision);
