@@ -10,14 +10,25 @@
 // queued for the shell. Keys the terminal never sends (a modifier alone, a
 // key coming up) cannot end the wait.
 //
-// Special cases: with no terminal there is no keyboard, so a wait without a
-// limit returns at once and one with a limit sleeps it out. More than 255
-// bytes already queued exceeds what the terminal can be asked to count; the
-// wait then looks at the queue every 20 ms instead.
+// Before the wait the redirected text, the result line with it, is written
+// out, so a file or a pipe has the score while the picture is held.
+//
+// Special cases: with no terminal, or a terminal whose input is not this
+// process's keyboard, a wait without a limit returns at once and one with a
+// limit sleeps it out. More than 255 bytes already queued exceeds what the
+// terminal can be asked to count; the wait then looks at the queue every
+// 20 ms instead. A full input queue (a long paste during the run) would let
+// no key in at all: the fewest bytes are taken from its front to let the
+// next key in (see make_room); the rest stays queued, in order. A process in
+// the background stops until it is brought to the foreground. At the end,
+// output lost to a write error is said on standard error and the status
+// becomes 1.
 #include "display/console.h"
 
 #include <poll.h>
+#include <string.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -25,7 +36,9 @@
 #include "display/presenter.h"
 #include "display/screen_surface.h"
 #include "display/text_cursor.h"
+#include "platform/stdout_bytes.h"
 #include "platform/terminal.h"
+#include "platform/terminal_signals.h"
 
 namespace {
 
@@ -45,10 +58,43 @@ int time_left(long deadline) {
     return left <= 0 ? 0 : static_cast<int>(left);
 }
 
+// Bytes of one paste arrive together; what is still behind a full queue
+// refills room made in it within this time.
+constexpr int refill_ms = 30;
+
+// The input queue is full, so no key can arrive: takes the fewest bytes
+// from its front that leave room for one, doubling the count while the rest
+// of a long paste, held back by the terminal, fills the room again at once.
+// Returns the count left queued.
+int make_room() {
+    int take = 1;
+    for (;;) {
+        terminal_take_input(take);
+        poll(nullptr, 0, refill_ms);
+        int queued = terminal_queued_input();
+        if (queued < terminal_input_capacity()) return queued;
+        if (take < terminal_input_capacity()) take *= 2;
+    }
+}
+
+// One line on standard error for output a write error lost.
+void report_lost_output(int error_number) {
+    char line[256] = "quillfen: standard output: ";
+    std::size_t n = strlen(line);
+    const char* reason = strerror(error_number);
+    const char* tail = "; the listing is incomplete\n";
+    for (const char* p = reason; *p != '\0' && n < sizeof line - 40; ++p) line[n++] = *p;
+    for (const char* p = tail; *p != '\0'; ++p) line[n++] = *p;
+    (void)!write(STDERR_FILENO, line, n);
+}
+
 }  // namespace
 
 void start_console() {
-    if (!terminal_open()) return;
+    if (!terminal_open()) {
+        terminal_install_restore_handlers();  // the output tail still matters
+        return;
+    }
     terminal_signal_keys_off();
     terminal_install_restore_handlers();
 }
@@ -58,9 +104,11 @@ void restore_startup_display() {
 }
 
 void wait_key(std::int32_t seconds) {
+    flush_redirected_output();
+    terminal_wait_foreground();
     presenter_present();
     const long deadline = seconds > 0 ? now_ms() + 1000L * seconds : -1;
-    if (!terminal_present()) {
+    if (!terminal_has_keyboard()) {
         while (deadline >= 0 && time_left(deadline) > 0) poll(nullptr, 0, time_left(deadline));
         return;
     }
@@ -72,6 +120,10 @@ void wait_key(std::int32_t seconds) {
         int queued = terminal_queued_input();
         if (queued > baseline) break;
         baseline = queued;  // fewer when something else has read the terminal
+        if (baseline >= terminal_input_capacity()) {
+            baseline = make_room();
+            continue;
+        }
         if (terminal_resize_pending()) presenter_present();
         int timeout = time_left(deadline);
         if (deadline >= 0 && timeout == 0) break;
@@ -81,6 +133,7 @@ void wait_key(std::int32_t seconds) {
         }
         pollfd p = {terminal_fd(), POLLIN, 0};
         if (poll(&p, 1, timeout) > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL))) break;
+        terminal_wait_foreground();  // sent to the background meanwhile
     }
     terminal_stop_watching_keys();
 }
@@ -89,5 +142,9 @@ void end_program(std::uint8_t status) {
     if (screen_surface.display_touched) restore_startup_display();
     terminal_restore_settings();
     flush_redirected_output();
+    if (int error = stdout_write_error()) {
+        report_lost_output(error);
+        if (status == 0) status = 1;
+    }
     std::_Exit(status);
 }

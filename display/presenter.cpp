@@ -13,7 +13,10 @@
 // Special cases: with no terminal every call is a no-op and the surface lives
 // in memory only. A terminal smaller than 80 x 25 is refused with one line on
 // standard error naming the size needed and the size found; one that reports
-// no size at all is trusted to be large enough. A terminal resized smaller
+// no size at all is trusted to be large enough. A terminal type that cannot
+// address the cursor (TERM=dumb) is refused the same way, with a line that
+// names the type. The bytes come from the terminal's capability record
+// (TerminalCaps). A terminal resized smaller
 // during the run gets the cells that fit. A terminal that
 // goes away mid-run ends presenting; the run goes on.
 #include "display/presenter.h"
@@ -53,6 +56,15 @@ void refuse_size(TerminalSize found) {
     int n = std::snprintf(line, sizeof line,
                           "quillfen: terminal is %dx%d, needs at least %dx%d (columns x rows)\n",
                           found.columns, found.rows, frame_columns, frame_rows);
+    if (n > 0) (void)!write(STDERR_FILENO, line, static_cast<std::size_t>(n));
+}
+
+void refuse_type(const char* name) {
+    char line[256];  // the name is at most 63 characters
+    int n = std::snprintf(line, sizeof line,
+                          "quillfen: terminal type '%s' cannot move the cursor, so it cannot "
+                          "show the surface; set TERM to the terminal's real type\n",
+                          name);
     if (n > 0) (void)!write(STDERR_FILENO, line, static_cast<std::size_t>(n));
 }
 
@@ -101,6 +113,11 @@ void build_frame() {
 bool presenter_enter() {
     if (!terminal_present()) return true;
     if (presenter.active) return true;
+    const TerminalCapabilities& caps = terminal_caps_in_use();
+    if (!caps.can_address) {
+        refuse_type(caps.name);
+        return false;
+    }
     TerminalSize size = known_size();
     if (size.columns < frame_columns || size.rows < frame_rows) {
         refuse_size(size);
@@ -109,7 +126,7 @@ bool presenter_enter() {
     build_cell_glyph_index(presenter.glyphs, font_glyphs, font_first, font_last - font_first + 1);
     presenter.target = {size.columns, size.rows,
                         terminal_utf8() ? CellCharset::utf8 : CellCharset::ascii,
-                        &presenter.glyphs};
+                        &presenter.glyphs, &caps};
     presenter.shown.valid = false;
     presenter.out.length = 0;
     presenter.sent = 0;
@@ -139,6 +156,7 @@ void presenter_present() {
 void presenter_leave() {
     frame_timer_disarm();
     presenter_frame_due = 0;
+    terminal_resume_output();  // a Ctrl-S must not hold the last frame and the closing bytes
     if (presenter.active) finish_pending(leave_timeout_ms);
     presenter.active = false;
     terminal_give_screen_back();

@@ -8,19 +8,13 @@ namespace {
 // that is cheaper than a cursor move of up to eight bytes.
 constexpr int resend_gap = 4;
 
-constexpr char begin_update[] = "\x1b[?2026h";
-constexpr char end_update[] = "\x1b[?2026l";
-constexpr char surface_colours[] = "\x1b[0;97;40m\x1b[38;5;231;48;5;16m";
-constexpr char clear_all[] = "\x1b[2J";
-
 void put(FrameBytes& out, const char* text, std::size_t n) {
     std::memcpy(out.bytes + out.length, text, n);
     out.length += n;
 }
 
-template <std::size_t N>
-void put(FrameBytes& out, const char (&text)[N]) {
-    put(out, text, N - 1);
+void put(FrameBytes& out, const char* text) {
+    put(out, text, std::strlen(text));
 }
 
 void put_number(FrameBytes& out, int value) {
@@ -28,7 +22,11 @@ void put_number(FrameBytes& out, int value) {
     out.bytes[out.length++] = static_cast<char>('0' + value % 10);
 }
 
-void put_move(FrameBytes& out, int row, int column) {
+void put_move(FrameBytes& out, const TerminalCapabilities& caps, int row, int column) {
+    if (!caps.ansi_moves) {
+        put(out, caps.moves[row - 1][column - 1]);
+        return;
+    }
     out.bytes[out.length++] = '\x1b';
     out.bytes[out.length++] = '[';
     put_number(out, row);
@@ -59,13 +57,13 @@ void put_character(FrameBytes& out, char32_t c) {
 void build_terminal_frame(const std::uint64_t (&cells)[frame_rows][frame_columns],
                           ShownCells& shown, const FrameTarget& target, FrameBytes& out) {
     out.length = 0;
+    const TerminalCapabilities& caps = target.caps != nullptr ? *target.caps : xterm_capabilities();
     const bool full = !shown.valid;
     const int rows = target.rows < frame_rows ? target.rows : frame_rows;
     const int columns = target.columns < frame_columns ? target.columns : frame_columns;
 
-    put(out, begin_update);
-    put(out, surface_colours);
-    if (full) put(out, clear_all);
+    put(out, caps.frame_begin);
+    if (full) put(out, caps.clear);
     const std::size_t header = out.length;
 
     for (int r = 0; r < rows; ++r) {
@@ -84,7 +82,7 @@ void build_terminal_frame(const std::uint64_t (&cells)[frame_rows][frame_columns
                 if (full || now[end] != seen[end]) last_changed = end;
                 ++end;
             }
-            put_move(out, r + 1, c + 1);
+            put_move(out, caps, r + 1, c + 1);
             for (int k = c; k <= last_changed; ++k) {
                 put_character(out, map_cell_character(*target.glyphs, now[k], target.charset));
                 seen[k] = now[k];
@@ -97,5 +95,5 @@ void build_terminal_frame(const std::uint64_t (&cells)[frame_rows][frame_columns
         out.length = 0;
         return;
     }
-    put(out, end_update);
+    put(out, caps.frame_end);
 }

@@ -7,11 +7,12 @@
 // a jump costing more bytes than a few characters), each run being one
 // cursor move and its characters. A full frame resets the colours, clears the
 // screen and sends every cell, blanks included, so the surface is black on
-// any terminal. The surface's colours are sent explicitly (white on black,
-// from the 256-colour cube, which themes leave alone, after the basic
-// colours for terminals without it), not the terminal's defaults. A frame
-// is wrapped in synchronized output so the terminal shows it whole. Cells
-// outside the terminal's current size are not sent.
+// any terminal. The surface's colours are sent explicitly (white on black),
+// not the terminal's defaults. The bytes for the colours, the clearing, the
+// cursor moves and the frame's bracket (synchronized output, so the terminal
+// shows a frame whole) come from the terminal's capability record; without
+// one the xterm bytes are used. Cells outside the terminal's current size
+// are not sent.
 //
 // This is pure computation over plain records: no host calls.
 #pragma once
@@ -20,6 +21,7 @@
 #include <cstdint>
 
 #include "display/cell_character_map.h"
+#include "platform/terminal_caps.h"
 
 constexpr int frame_rows = 25;
 constexpr int frame_columns = 80;
@@ -40,6 +42,7 @@ struct FrameTarget {
     int columns, rows;  // the terminal's size now
     CellCharset charset;
     const CellGlyphIndex* glyphs;
+    const TerminalCapabilities* caps = nullptr;  // null: an xterm-compatible terminal
 };
 
 // Writes into out the bytes from `shown` to `cells` (a full frame when shown is

@@ -13,8 +13,11 @@
 // When standard output is not the console the same rules run on a second
 // column counter and the characters go to standard output instead: no
 // drawing, no wrap past column 80, no scrolling, line ends as CR LF. The bytes
-// are gathered in a 64 KiB buffer; write errors are dropped, and SIGPIPE is
-// ignored, so a closed pipe or a full disk never stops the run.
+// are gathered in a 64 KiB buffer, written out when it is full, before each
+// clock reading and before the key wait; write errors are noted for the end
+// of the run (StdoutBytes) and never stop it, and SIGPIPE is ignored. Each
+// line end commits the buffer up to it, so a signal that ends the run writes
+// the listing up to its last complete line.
 //
 // Special cases: control characters (below 32) never occur in this program's
 // items; on the surface they take a cell and show as a blank, on standard
@@ -35,6 +38,7 @@
 #include "display/number_text.h"
 #include "display/presenter.h"
 #include "display/screen_surface.h"
+#include "platform/stdout_bytes.h"
 
 TextState text_state = {
     1,      // row
@@ -55,6 +59,10 @@ constexpr std::size_t short_text = 8;
 
 char out_buffer[1 << 16];
 std::size_t out_used = 0;
+// Bytes of out_buffer already written out, and bytes of it that hold whole
+// lines: what a fatal signal's handler writes lies between the two.
+volatile std::sig_atomic_t out_written = 0;
+volatile std::sig_atomic_t out_committed = 0;
 
 // The next `room` bytes of the redirected-output buffer, writing out what it
 // holds first when fewer are free; `room` is at most the buffer's size. The
@@ -154,6 +162,7 @@ struct RedirectedLine {
         at[0] = '\r';
         at[1] = '\n';
         out_commit(2);
+        out_committed = static_cast<std::sig_atomic_t>(out_used);
         text_state.redirected_column = 1;
         presenter_tick();  // the terminal still shows the surface's rule and frame
     }
@@ -234,6 +243,7 @@ void print_redirected_number(double value, Separator separator) {
         at[0] = '\r';
         at[1] = '\n';
         out_commit(2);
+        out_committed = static_cast<std::sig_atomic_t>(out_used);
         text_state.redirected_column = 1;
         presenter_tick();
     }
@@ -257,6 +267,7 @@ void text_output_init(bool redirected) {
     text_state.redirected = redirected;
     text_state.redirected_column = 1;
     if (redirected) std::signal(SIGPIPE, SIG_IGN);
+    stdout_register_tail(out_buffer, &out_written, &out_committed);
 }
 
 void text_state_reset() {
@@ -274,12 +285,17 @@ void flush_redirected_output() {
         ssize_t written = write(STDOUT_FILENO, out_buffer + done, out_used - done);
         if (written > 0) {
             done += static_cast<std::size_t>(written);
+            out_written = static_cast<std::sig_atomic_t>(done);
         } else if (written < 0 && errno == EINTR) {
             continue;
         } else {
-            break;  // a closed pipe or a full disk: the rest is dropped
+            // A closed pipe or a full disk: the rest is dropped, the error noted.
+            if (written < 0) note_stdout_error(errno);
+            break;
         }
     }
+    out_committed = 0;
+    out_written = 0;
     out_used = 0;
 }
 

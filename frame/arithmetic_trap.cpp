@@ -9,6 +9,7 @@
 #include "common/types.h"
 #include "frame/arithmetic_settings.h"
 #include "frame/error_report.h"
+#include "platform/terminal_signals.h"
 
 namespace {
 
@@ -19,7 +20,9 @@ std::uint16_t signal_code_error(int code) {
 
 void on_arithmetic_trap(int signal_number, siginfo_t* info, void* context) {
     if (info->si_code <= 0) {
-        // Sent, not raised by an instruction: end the way the signal ends.
+        // Sent, not raised by an instruction: give the terminal back and end
+        // the way the signal ends.
+        terminal_restore_for_signal();
         struct sigaction plain {};
         plain.sa_handler = SIG_DFL;
         sigaction(signal_number, &plain, nullptr);

@@ -11,7 +11,11 @@
 #include "display/text_cursor.h"
 #include "frame/arithmetic_settings.h"
 #include "frame/arithmetic_trap.h"
+#include "frame/visible_text.h"
+#include "numeric/day_clock.h"
+#include "platform/standard_descriptors.h"
 #include "platform/stdout_bytes.h"
+#include "platform/terminal.h"
 
 extern char** environ;
 
@@ -35,8 +39,19 @@ void take_no87_entry() {
     run_frame.software_arithmetic = true;
     while (*value == ' ') ++value;
     if (*value == '\0') return;
-    write_stdout_bytes(value);
+    if (isatty(STDOUT_FILENO) == 1)
+        write_stdout_bytes(visible_text(value, environment_locale_utf8()));
+    else
+        write_stdout_bytes(value);
     write_stdout_bytes("\r\n");
+}
+
+// Each clock reading first writes out the text buffered for standard output,
+// so the reading that ends the timed span counts the writing of the whole
+// listing.
+TimeOfDay time_of_day_after_output() {
+    flush_redirected_output();
+    return read_time_of_day();
 }
 
 }  // namespace
@@ -51,6 +66,11 @@ bool software_arithmetic_in_use() {
 }
 
 void run_program(void (*driver)()) {
+    open_standard_descriptors();
+    // A closed pipe must not end the run, not even at the NO87 text, and a
+    // file size limit is a write error like a full disk.
+    if (isatty(STDOUT_FILENO) != 1) std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     take_no87_entry();
     install_arithmetic_trap();
     apply_arithmetic_settings();
@@ -58,6 +78,7 @@ void run_program(void (*driver)()) {
     run_frame.stdin_is_console = isatty(STDIN_FILENO) == 1;
     run_frame.stdout_is_console = isatty(STDOUT_FILENO) == 1;
     text_output_init(!run_frame.stdout_is_console);
+    time_of_day_source = time_of_day_after_output;
     start_console();
     driver();
     // A driver ends the process itself; one that returns has nothing left to do.

@@ -1,16 +1,24 @@
 // RunFrame: the process around the benchmark, from entry to the driver.
 //
 // Start-up, in this order: every variable of the program starts at zero (static
-// storage, nothing to do at run time); the environment entry NO87 is looked at;
+// storage, nothing to do at run time); descriptors 0 to 2 that are closed are
+// opened on /dev/null, before anything else opens a file; SIGPIPE (when
+// standard output is not a terminal) and SIGXFSZ are ignored, so a closed pipe
+// or a file size limit is a write error and never ends the run, the NO87 text
+// included; the environment entry NO87 is looked at;
 // the arithmetic settings and their trap are put in force; Ctrl-C is made inert
 // by ignoring SIGINT for the whole run; whether standard input and standard
 // output are the terminal is recorded and the printed text's destination fixed
-// from it; start_console; the driver, which never returns.
+// from it; every clock reading is made to write out the buffered text first, so
+// the timed span ends after the whole listing is written; start_console; the
+// driver, which never returns.
 //
 // NO87: the first entry that begins with exactly "NO87=" (upper case) sets
 // software_arithmetic; the blanks after the equals sign are skipped and the rest
-// of the entry, if any, is written unchanged to standard output followed by CR
-// LF, before anything is shown. An empty or all-blank value writes nothing.
+// of the entry, if any, is written to standard output followed by CR LF, before
+// anything is shown: unchanged to a file or pipe, in visible form to a terminal
+// (VisibleText), so that it cannot send the terminal control sequences. An
+// empty or all-blank value writes nothing.
 // On a processor without an x87 unit the run is in software arithmetic whether
 // NO87 is there or not; the entry is still noted and its text still written.
 #pragma once

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "platform/terminal.h"
+
 namespace {
 
 // Bytes of one key arrive together; 30 ms is far above a terminal's spacing
@@ -37,6 +39,7 @@ SilentInput silence_input(int fd) {
     silent.c_iflag &= ~IXON;
     silent.c_cc[VMIN] = 1;
     silent.c_cc[VTIME] = 0;
+    terminal_prompt_begin(fd, input.saved, silent);
     set_settings(fd, silent);
     input.silenced = true;
     return input;
@@ -54,5 +57,7 @@ void take_one_keystroke(const SilentInput& input) {
 }
 
 void restore_input(const SilentInput& input) {
-    if (input.silenced) set_settings(input.fd, input.saved);
+    if (!input.silenced) return;
+    set_settings(input.fd, input.saved);
+    terminal_prompt_end();
 }

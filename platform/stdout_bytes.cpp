@@ -1,9 +1,26 @@
 // StdoutBytes: a write loop on file descriptor 1.
 #include "platform/stdout_bytes.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+namespace {
+
+int first_error = 0;
+
+const char* tail_buffer = nullptr;
+const volatile std::sig_atomic_t* tail_written = nullptr;
+const volatile std::sig_atomic_t* tail_committed = nullptr;
+volatile std::sig_atomic_t tail_done = 0;
+
+// A pipe takes a write of up to this many bytes whole once poll says it has
+// room, so a tail written in such pieces never blocks on a stalled reader.
+constexpr std::size_t tail_piece = 4096;
+constexpr int tail_timeout_ms = 1000;
+
+}  // namespace
 
 void write_stdout_bytes(std::string_view bytes) {
     const char* next = bytes.data();
@@ -12,9 +29,49 @@ void write_stdout_bytes(std::string_view bytes) {
         const ssize_t written = write(STDOUT_FILENO, next, left);
         if (written < 0) {
             if (errno == EINTR) continue;
+            note_stdout_error(errno);
             return;
         }
         next += written;
         left -= static_cast<std::size_t>(written);
+    }
+}
+
+void note_stdout_error(int error_number) {
+    if (first_error == 0 && error_number != EPIPE) first_error = error_number;
+}
+
+int stdout_write_error() {
+    return first_error;
+}
+
+void stdout_register_tail(const char* buffer, const volatile std::sig_atomic_t* written,
+                          const volatile std::sig_atomic_t* committed) {
+    tail_buffer = buffer;
+    tail_written = written;
+    tail_committed = committed;
+}
+
+void stdout_write_tail() {
+    if (tail_buffer == nullptr || tail_done) return;
+    tail_done = 1;
+    std::sig_atomic_t from = *tail_written;
+    const std::sig_atomic_t to = *tail_committed;
+    int waits = tail_timeout_ms / 10;
+    while (from < to) {
+        pollfd p = {STDOUT_FILENO, POLLOUT, 0};
+        int ready = poll(&p, 1, 10);
+        if (ready < 0 && errno != EINTR) return;
+        if (ready <= 0) {
+            if (--waits <= 0) return;
+            continue;
+        }
+        if (p.revents & (POLLERR | POLLHUP | POLLNVAL)) return;
+        std::size_t piece = static_cast<std::size_t>(to - from);
+        if (piece > tail_piece) piece = tail_piece;
+        const ssize_t n = write(STDOUT_FILENO, tail_buffer + from, piece);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        from += static_cast<std::sig_atomic_t>(n);
     }
 }

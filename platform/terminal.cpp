@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -11,73 +13,9 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "platform/terminal_restore.h"
+
 namespace {
-
-// Everything the signal handlers touch is fixed before they are installed or
-// is a sig_atomic_t flag; the handlers never allocate or format.
-struct TerminalRecord {
-    bool opened;
-    int fd;
-    bool utf8;
-    termios startup;
-    bool signal_keys_off;
-    bool watching_keys;
-    int read_minimum;
-};
-
-TerminalRecord terminal = {false, -1, false, {}, false, false, 1};
-
-volatile std::sig_atomic_t screen_taken = 0;
-volatile std::sig_atomic_t settings_changed = 0;
-volatile std::sig_atomic_t resized = 0;
-std::uint64_t bytes_written = 0;
-
-// Cancels any escape sequence a frame left half sent, ends a synchronized
-// update, resets the colours, leaves the alternate screen, then blanks the
-// normal screen with the cursor at the top left and shows the cursor.
-constexpr char give_back_bytes[] = "\x18\x1b[?2026l\x1b[0m\x1b[?1049l\x1b[H\x1b[2J\x1b[?25h";
-constexpr char take_bytes[] = "\x1b[?1049h\x1b[?25l";
-
-// How long a restore waits for a terminal that does not take its bytes.
-constexpr int restore_timeout_ms = 1000;
-
-constexpr int restore_signals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGILL, SIGABRT};
-
-alignas(16) char alternate_stack[64 * 1024];
-
-long monotonic_ms() {
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
-}
-
-// Async-signal-safe: write and poll until done, the terminal is gone, or time is up.
-bool write_until(int fd, const char* bytes, std::size_t length, int timeout_ms) {
-    long deadline = monotonic_ms() + timeout_ms;
-    while (length > 0) {
-        ssize_t n = write(fd, bytes, length);
-        if (n > 0) {
-            bytes_written += static_cast<std::uint64_t>(n);
-            bytes += n;
-            length -= static_cast<std::size_t>(n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return false;
-        long left = deadline - monotonic_ms();
-        if (left <= 0) return false;
-        pollfd p = {fd, POLLOUT, 0};
-        int r = poll(&p, 1, static_cast<int>(left));
-        if (r < 0 && errno != EINTR) return false;
-        if (r > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL))) return false;
-    }
-    return true;
-}
-
-void set_settings(const termios& wanted) {
-    while (tcsetattr(terminal.fd, TCSANOW, &wanted) != 0 && errno == EINTR) {
-    }
-}
 
 // The settings the modes in force call for, derived from the start-up record.
 termios wanted_settings() {
@@ -91,73 +29,30 @@ termios wanted_settings() {
     return wanted;
 }
 
+// Puts the wanted settings in force, unless the shell holds the terminal:
+// then they are noted and put in force when the process has it again.
 void apply_modes() {
-    set_settings(wanted_settings());
+    applied_settings = wanted_settings();
     settings_changed = 1;
+    if (!held) set_settings(terminal.fd, applied_settings);
 }
 
-void restore_on_signal(int signal_number) {
-    int saved_errno = errno;
-    if (screen_taken) {
-        write_until(terminal.fd, give_back_bytes, sizeof give_back_bytes - 1, restore_timeout_ms);
-        screen_taken = 0;
-    }
-    if (settings_changed) set_settings(terminal.startup);
-    // End the way the signal ends a process by default, status and core included.
-    struct sigaction fallback = {};
-    fallback.sa_handler = SIG_DFL;
-    sigemptyset(&fallback.sa_mask);
-    sigaction(signal_number, &fallback, nullptr);
-    sigset_t just_this;
-    sigemptyset(&just_this);
-    sigaddset(&just_this, signal_number);
-    sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
-    raise(signal_number);
-    errno = saved_errno;
+// Writes a NUL-terminated capability string, waiting a bounded time.
+void write_all_text(const char* text) {
+    std::size_t length = 0;
+    while (text[length] != '\0') ++length;
+    write_until(terminal.fd, text, length, restore_timeout_ms);
 }
 
-void install(int signal_number, void (*handler)(int), int flags) {
-    struct sigaction action = {};
-    action.sa_handler = handler;
-    action.sa_flags = flags;
-    sigemptyset(&action.sa_mask);
-    for (int s : restore_signals) sigaddset(&action.sa_mask, s);
-    sigaction(signal_number, &action, nullptr);
-}
-
-// On continuing, whatever the shell did to the terminal meanwhile is undone
-// and the whole picture is sent again at the next frame.
-void resume_on_signal(int) {
-    int saved_errno = errno;
-    if (screen_taken)
-        write_until(terminal.fd, take_bytes, sizeof take_bytes - 1, restore_timeout_ms);
-    if (settings_changed) set_settings(wanted_settings());
-    resized = 1;
-    errno = saved_errno;
-}
-
-// A stop from elsewhere (Ctrl-Z is a plain key during the run) gives the
-// terminal back to the shell first. In an orphaned process group the stop
-// is discarded and raise returns at once, so the terminal is taken again
-// here and not only when SIGCONT comes.
-void suspend_on_signal(int signal_number) {
-    int saved_errno = errno;
-    if (screen_taken)
-        write_until(terminal.fd, give_back_bytes, sizeof give_back_bytes - 1, restore_timeout_ms);
-    if (settings_changed) set_settings(terminal.startup);
-    install(signal_number, SIG_DFL, 0);
-    sigset_t just_this;
-    sigemptyset(&just_this);
-    sigaddset(&just_this, signal_number);
-    sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
-    raise(signal_number);  // stops here until continued
-    install(signal_number, suspend_on_signal, SA_RESTART);
-    resume_on_signal(SIGCONT);
-    errno = saved_errno;
-}
-
-void note_resize(int) {
-    resized = 1;
+// Whether descriptor fd is the same terminal as descriptor other.
+bool same_terminal(int fd, int other) {
+    struct stat a, b;
+    if (isatty(fd) != 1 || fstat(fd, &a) != 0 || fstat(other, &b) != 0) return false;
+    if (a.st_rdev == b.st_rdev) return true;
+    // /dev/tty stands for the controlling terminal, the one whose session is ours.
+    if (b.st_rdev != makedev(5, 0)) return false;
+    pid_t session = tcgetsid(fd);
+    return session >= 0 && session == getsid(0);
 }
 
 }  // namespace
@@ -180,7 +75,17 @@ bool locale_name_is_utf8(const char* name) {
 }
 
 bool terminal_open() {
-    return terminal_open_device("/dev/tty");
+    if (terminal.opened) return terminal.fd >= 0;
+    if (terminal_open_device("/dev/tty")) return true;
+    // No controlling terminal (setsid, a daemon's child): a standard output
+    // that is a terminal is still a display. It is opened afresh, so that
+    // making it non-blocking leaves standard output as it is, and without
+    // becoming the controlling terminal.
+    if (isatty(STDOUT_FILENO) != 1) return false;
+    terminal.opened = false;
+    if (!terminal_open_device("/proc/self/fd/1")) return false;
+    terminal.keyboard = same_terminal(STDIN_FILENO, terminal.fd);
+    return true;
 }
 
 bool terminal_open_device(const char* path) {
@@ -193,14 +98,19 @@ bool terminal_open_device(const char* path) {
         return false;
     }
     terminal.fd = fd;
+    terminal.keyboard = true;
+    terminal.caps = &terminal_capabilities();
+    applied_settings = terminal.startup;
+    terminal.utf8 = environment_locale_utf8();
+    return true;
+}
+
+bool environment_locale_utf8() {
     const char* names[] = {std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG")};
     for (const char* name : names) {
-        if (name != nullptr && *name != '\0') {
-            terminal.utf8 = locale_name_is_utf8(name);
-            break;
-        }
+        if (name != nullptr && *name != '\0') return locale_name_is_utf8(name);
     }
-    return true;
+    return false;
 }
 
 bool terminal_present() {
@@ -227,22 +137,10 @@ void terminal_signal_keys_off() {
     apply_modes();
 }
 
-void terminal_install_restore_handlers() {
-    if (terminal.fd < 0) return;
-    stack_t stack = {};
-    stack.ss_sp = alternate_stack;
-    stack.ss_size = sizeof alternate_stack;
-    sigaltstack(&stack, nullptr);
-    for (int s : restore_signals) install(s, restore_on_signal, SA_ONSTACK);
-    install(SIGTSTP, suspend_on_signal, SA_RESTART);
-    install(SIGCONT, resume_on_signal, SA_RESTART);
-    install(SIGWINCH, note_resize, SA_RESTART);
-}
-
 bool terminal_take_screen() {
     if (terminal.fd < 0) return false;
     if (screen_taken) return true;
-    write_until(terminal.fd, take_bytes, sizeof take_bytes - 1, restore_timeout_ms);
+    if (!held) write_all_text(terminal.caps->take);
     screen_taken = 1;
     apply_modes();
     return true;
@@ -250,7 +148,10 @@ bool terminal_take_screen() {
 
 void terminal_give_screen_back() {
     if (terminal.fd < 0 || !screen_taken) return;
-    write_until(terminal.fd, give_back_bytes, sizeof give_back_bytes - 1, restore_timeout_ms);
+    if (!held) {
+        resume_output(terminal.fd);  // a Ctrl-S must not keep the closing bytes back
+        write_all_text(terminal.caps->give_back);
+    }
     screen_taken = 0;
     apply_modes();
 }
@@ -259,8 +160,41 @@ void terminal_restore_settings() {
     if (terminal.fd < 0) return;
     terminal.signal_keys_off = false;
     terminal.watching_keys = false;
-    if (settings_changed) set_settings(terminal.startup);
+    applied_settings = terminal.startup;
+    if (settings_changed && !held) set_settings(terminal.fd, terminal.startup);
     settings_changed = 0;
+}
+
+void terminal_resume_output() {
+    if (terminal.fd >= 0 && !held) resume_output(terminal.fd);
+}
+
+bool terminal_has_keyboard() {
+    return terminal.fd >= 0 && terminal.keyboard;
+}
+
+const TerminalCapabilities& terminal_caps_in_use() {
+    return terminal.caps != nullptr ? *terminal.caps : terminal_capabilities();
+}
+
+void terminal_wait_foreground() {
+    // SIGSTOP, as the shell reports a job that needs its terminal; SIGTTOU
+    // would do the same but may be ignored (shells without job control
+    // start their children so), and then nothing would stop.
+    while (terminal.fd >= 0 && held && !terminal_in_foreground()) raise(SIGSTOP);
+}
+
+void terminal_prompt_begin(int fd, const termios& saved, const termios& silent) {
+    prompt_fd = fd;
+    prompt_saved = saved;
+    prompt_active = 1;
+    if (terminal.fd >= 0 && same_terminal(fd, terminal.fd)) applied_settings = silent;
+}
+
+void terminal_prompt_end() {
+    prompt_active = 0;
+    if (terminal.fd >= 0 && same_terminal(prompt_fd, terminal.fd))
+        applied_settings = prompt_saved;
 }
 
 void terminal_watch_keys(int count) {
@@ -278,6 +212,20 @@ void terminal_stop_watching_keys() {
     apply_modes();
 }
 
+int terminal_input_capacity() {
+    return 4095;
+}
+
+void terminal_take_input(int count) {
+    char scrap[256];
+    while (count > 0 && terminal.fd >= 0) {
+        ssize_t n = read(terminal.fd, scrap, count < 256 ? count : 256);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        count -= static_cast<int>(n);
+    }
+}
+
 int terminal_queued_input() {
     int count = 0;
     if (terminal.fd < 0 || ioctl(terminal.fd, FIONREAD, &count) != 0) return 0;
@@ -286,6 +234,7 @@ int terminal_queued_input() {
 
 long terminal_write_some(const char* bytes, std::size_t length) {
     if (terminal.fd < 0) return -1;
+    if (held) return 0;  // the shell has the screen: nothing is taken now
     for (;;) {
         ssize_t n = write(terminal.fd, bytes, length);
         if (n >= 0) {
@@ -298,7 +247,7 @@ long terminal_write_some(const char* bytes, std::size_t length) {
 }
 
 bool terminal_write_all(const char* bytes, std::size_t length, int timeout_ms) {
-    if (terminal.fd < 0) return false;
+    if (terminal.fd < 0 || held) return false;
     return write_until(terminal.fd, bytes, length, timeout_ms);
 }
 
@@ -307,7 +256,7 @@ std::uint64_t terminal_bytes_written() {
 }
 
 void terminal_drain() {
-    if (terminal.fd < 0) return;
+    if (terminal.fd < 0 || held) return;
     while (tcdrain(terminal.fd) != 0 && errno == EINTR) {
     }
 }

@@ -5,27 +5,41 @@
 // same terminal). Its settings are recorded at that moment and every later
 // change is computed from that record plus the modes in force (signal keys
 // off, screen taken), so giving everything back is one tcsetattr of the
-// record. The bytes that give the screen back are fixed in advance, and the
-// handlers for the signals that end the process use nothing but write, poll
-// and tcsetattr on that prepared state, so a terminal is never left on the
-// alternate screen with echo off, whatever ends the process.
+// record. The bytes that take and give back the screen come from the
+// terminal's capability record (TerminalCaps), read once when the terminal is
+// opened, and the signal handlers (TerminalSignals) use nothing but write,
+// poll, tcflow and tcsetattr on that prepared state, so a terminal is never
+// left on the alternate screen with echo off, whatever ends the process.
+// Giving the screen back first resumes output that flow control (Ctrl-S)
+// stopped; the wait for the terminal is bounded only for one that never
+// drains.
 //
-// Special cases: with no controlling terminal every operation here is a
-// no-op and terminal_present() is false (a headless run). Settings are always
-// applied with TCSANOW: a flushing change would throw typed-ahead keys away.
-// This layer knows nothing of what is shown; it moves bytes and modes.
+// Special cases: with no controlling terminal, a standard output that is a
+// terminal is the display (and standard input the keyboard if it is the same
+// terminal); with neither every operation here is a no-op and
+// terminal_present() is false (a headless run). While the process is stopped
+// or runs in the background the shell holds the terminal: writes take
+// nothing and settings are only noted, to be put in force when it is in the
+// foreground again. Settings are always applied with TCSANOW: a flushing
+// change would throw typed-ahead keys away. This layer knows nothing of what
+// is shown; it moves bytes and modes.
 #pragma once
+
+#include <termios.h>
 
 #include <cstddef>
 #include <cstdint>
+
+#include "platform/terminal_caps.h"
 
 struct TerminalSize {
     int columns;
     int rows;
 };
 
-// Opens the controlling terminal and records its settings; false when there is
-// none. Later calls return the first answer.
+// Opens the controlling terminal (or, without one, the terminal on standard
+// output) and records its settings and capabilities; false when there is none.
+// Later calls return the first answer.
 bool terminal_open();
 
 // Opens the terminal device at path in place of the controlling terminal (for
@@ -45,18 +59,16 @@ TerminalSize terminal_size();
 // LC_ALL, LC_CTYPE, LANG; read once at terminal_open.
 bool terminal_utf8();
 
+// Whether the locale of the environment names UTF-8, by the usual precedence
+// LC_ALL, LC_CTYPE, LANG.
+bool environment_locale_utf8();
+
 // True for locale names whose character set is UTF-8 ("C.UTF-8", "en_US.utf8",
 // or the bare "UTF-8").
 bool locale_name_is_utf8(const char* name);
 
 // Switches signal generation off: Ctrl-C, Ctrl-\ and Ctrl-Z become plain keys.
 void terminal_signal_keys_off();
-
-// Installs the handlers that give the terminal back before the process ends on
-// SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGILL or SIGABRT, or stops on
-// SIGTSTP (taking it again on SIGCONT, with a full repaint), and the resize
-// watcher.
-void terminal_install_restore_handlers();
 
 // Takes the screen: alternate screen, cursor hidden, non-canonical input without
 // echo. False when there is no terminal.
@@ -81,6 +93,32 @@ void terminal_stop_watching_keys();
 
 // Number of bytes queued in the terminal's input, unread.
 int terminal_queued_input();
+
+// The most bytes the terminal's input queue holds (Linux: 4095); at that
+// count it takes no further key.
+int terminal_input_capacity();
+
+// Reads and drops up to count bytes from the front of the terminal's input.
+void terminal_take_input(int count);
+
+// Whether the terminal's input is the keyboard of this process.
+bool terminal_has_keyboard();
+
+// The capability record of the terminal in use (of TERM when none is open).
+const TerminalCapabilities& terminal_caps_in_use();
+
+// Resumes output that flow control stopped.
+void terminal_resume_output();
+
+// Returns once the process is in the terminal's foreground: a process sent to
+// the background stops (as by SIGTTOU) until the shell brings it back.
+void terminal_wait_foreground();
+
+// A keystroke prompt on descriptor fd changes its settings from saved to
+// silent: noted, so that a stop and continue put silent back and a fatal
+// signal gives saved back. terminal_prompt_end: the prompt gave saved back.
+void terminal_prompt_begin(int fd, const termios& saved, const termios& silent);
+void terminal_prompt_end();
 
 // Writes what the terminal takes now without waiting; returns the count written
 // (0 when it takes nothing now, -1 when the terminal is gone).

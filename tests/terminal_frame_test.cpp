@@ -17,8 +17,9 @@
 namespace {
 
 // A minimal terminal for the byte forms a frame uses: CSI row;col H, CSI 2J,
-// SGR and private modes (accepted and ignored), and UTF-8 characters. Any
-// other byte fails the test, as does a character outside the screen.
+// SGR and private modes (accepted and ignored), and UTF-8 characters; and
+// the VT52 forms ESC Y row column, ESC H and ESC J. Any other byte fails the
+// test, as does a character outside the screen.
 struct FixtureTerminal {
     int columns, rows;
     char32_t screen[60][200];
@@ -39,6 +40,24 @@ struct FixtureTerminal {
         std::size_t i = 0;
         while (i < bytes.size()) {
             unsigned char b = static_cast<unsigned char>(bytes[i]);
+            if (b == 0x1b && i + 1 < bytes.size() && bytes[i + 1] != '[') {
+                const char kind = bytes[i + 1];
+                if (kind == 'Y') {
+                    ASSERT_LT(i + 3, bytes.size());
+                    row = bytes[i + 2] - 32;
+                    column = bytes[i + 3] - 32;
+                    ++cursor_moves;
+                    i += 4;
+                } else {
+                    ASSERT_TRUE(kind == 'H' || kind == 'J') << kind;
+                    if (kind == 'H') row = column = 0;
+                    if (kind == 'J')
+                        for (int r = row; r < rows; ++r)
+                            for (int c = r == row ? column : 0; c < columns; ++c) screen[r][c] = U' ';
+                    i += 2;
+                }
+                continue;
+            }
             if (b == 0x1b) {
                 ASSERT_LT(i + 1, bytes.size());
                 ASSERT_EQ(bytes[i + 1], '[');
@@ -99,8 +118,9 @@ class TerminalFrameTest : public ::testing::Test {
         std::memset(&shown, 0, sizeof shown);
         surface_enter();
     }
-    std::string frame(int columns = 80, int rows = 25, CellCharset set = CellCharset::utf8) {
-        FrameTarget target = {columns, rows, set, &glyphs};
+    std::string frame(int columns = 80, int rows = 25, CellCharset set = CellCharset::utf8,
+                      const TerminalCapabilities* caps = nullptr) {
+        FrameTarget target = {columns, rows, set, &glyphs, caps};
         build_terminal_frame(screen_surface.cells, shown, target, out);
         return std::string(out.bytes, out.length);
     }
@@ -182,6 +202,27 @@ TEST_F(TerminalFrameTest, ASmallerTerminalGetsOnlyTheCellsItHas) {
     FixtureTerminal terminal(60, 20);
     terminal.take(frame(60, 20));  // the fixture fails on any cell outside 60 x 20
     for (int r = 0; r < 20; ++r) EXPECT_EQ(terminal.line(r, 0, 60), expected_line(r).substr(0, 60));
+}
+
+// A terminal whose cursor addressing is not the ANSI form (a VT52) gets the
+// moves its entry gives, and never a control sequence it does not know.
+TEST_F(TerminalFrameTest, AnotherCursorAddressingIsUsedForEveryMove) {
+    if (!terminal_caps_read_terminfo()) GTEST_SKIP() << "built without terminfo";
+    static TerminalCapabilities vt52;
+    ASSERT_TRUE(read_terminal_capabilities("vt52", vt52));
+    ASSERT_FALSE(vt52.ansi_moves);
+    draw_banner_and_rule();
+    FixtureTerminal terminal(80, 25);
+    std::string bytes = frame(80, 25, CellCharset::ascii, &vt52);
+    EXPECT_EQ(bytes.find("\x1b["), std::string::npos);
+    terminal.take(bytes);
+    for (int r = 0; r < 25; ++r) EXPECT_EQ(terminal.line(r), expected_line(r, CellCharset::ascii)) << r;
+    draw_glyph(25, 80, 'x');
+    draw_glyph(10, 15, 'R');
+    terminal.cursor_moves = 0;
+    terminal.take(frame(80, 25, CellCharset::ascii, &vt52));
+    EXPECT_EQ(terminal.cursor_moves, 2);
+    for (int r = 0; r < 25; ++r) EXPECT_EQ(terminal.line(r), expected_line(r, CellCharset::ascii)) << r;
 }
 
 TEST_F(TerminalFrameTest, AFullFrameAfterAResizeRepaintsEverything) {

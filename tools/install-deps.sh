@@ -9,6 +9,9 @@ command -v g++ >/dev/null || need+=(g++)
 command -v tmux >/dev/null || need+=(tmux)
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
 [ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
+# The terminal's capabilities from terminfo: libtinfo, found by pkg-config.
+command -v pkg-config >/dev/null || need+=(pkg-config)
+pkg-config --exists tinfo 2>/dev/null || need+=(libncurses-dev)
 # The checker's accuracy report takes its true values from MPFR.
 [ -f /usr/include/mpfr.h ] || need+=(libmpfr-dev)
 # The tests of the man pages, the Debian package and the emulated x87.

@@ -1,0 +1,13 @@
+// StandardDescriptors: descriptors 0, 1 and 2 made to exist before anything
+// else opens a file.
+//
+// A program started with one of them closed (quillfen >&-) would otherwise
+// get the next file it opens, the terminal for one, on that number, and then
+// write the listing into the terminal as if it were standard output. Each
+// closed one is opened on /dev/null: a closed standard output becomes a
+// redirected run whose text goes nowhere, a closed standard input one without
+// a keyboard on it.
+#pragma once
+
+// Opens /dev/null on each of descriptors 0 to 2 that is closed.
+void open_standard_descriptors();

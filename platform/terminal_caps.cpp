@@ -1,0 +1,202 @@
+#include "platform/terminal_caps.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#ifndef QUILLFEN_TERMINFO
+#define QUILLFEN_TERMINFO 0
+#endif
+
+#if QUILLFEN_TERMINFO
+#include <curses.h>
+#include <term.h>
+#endif
+
+namespace {
+
+// The append helpers keep every string NUL-terminated and cut, rather than
+// overrun, one that would not fit (no entry has strings that long).
+template <std::size_t N>
+void append(char (&field)[N], const char* text) {
+    if (text == nullptr) return;
+    std::size_t used = std::strlen(field);
+    std::size_t n = std::strlen(text);
+    if (n > N - 1 - used) n = N - 1 - used;
+    std::memcpy(field + used, text, n);
+    field[used + n] = '\0';
+}
+
+template <std::size_t N>
+void copy(char (&field)[N], const char* text) {
+    field[0] = '\0';
+    append(field, text);
+}
+
+TerminalCapabilities make_xterm() {
+    TerminalCapabilities caps = {};
+    caps.can_address = true;
+    caps.ansi_moves = true;
+    copy(caps.name, "xterm");
+    // Alternate screen, cursor hidden.
+    copy(caps.take, "\x1b[?1049h\x1b[?25l");
+    // Cancels any escape sequence a frame left half sent, ends a synchronized
+    // update, resets the colours, leaves the alternate screen, then blanks the
+    // normal screen with the cursor at the top left and shows the cursor.
+    copy(caps.give_back, "\x18\x1b[?2026l\x1b[0m\x1b[?1049l\x1b[H\x1b[2J\x1b[?25h");
+    copy(caps.frame_begin, "\x1b[?2026h\x1b[0;97;40m\x1b[38;5;231;48;5;16m");
+    copy(caps.frame_end, "\x1b[?2026l");
+    copy(caps.clear, "\x1b[2J");
+    return caps;
+}
+
+const TerminalCapabilities xterm_record = make_xterm();
+
+#if QUILLFEN_TERMINFO
+
+// The entry's string capability, or null when it has none.
+const char* entry_string(const char* name) {
+    char* s = tigetstr(const_cast<char*>(name));
+    return s == nullptr || s == reinterpret_cast<char*>(-1) ? nullptr : s;
+}
+
+// Copies s into out without its padding specifications ($<5>, $<2*/>): the
+// delays they ask for are for terminals long gone, and the encoder sends
+// bytes, not timing.
+template <std::size_t N>
+void without_padding(char (&out)[N], const char* s) {
+    out[0] = '\0';
+    if (s == nullptr) return;
+    std::size_t n = 0;
+    for (const char* p = s; *p != '\0' && n < N - 1; ++p) {
+        if (p[0] == '$' && p[1] == '<') {
+            const char* end = std::strchr(p, '>');
+            if (end != nullptr) {
+                p = end;
+                continue;
+            }
+        }
+        out[n++] = *p;
+    }
+    out[n] = '\0';
+}
+
+// s with padding removed, for comparisons.
+struct Plain {
+    char text[256];
+};
+Plain plain(const char* s) {
+    Plain p;
+    without_padding(p.text, s);
+    return p;
+}
+
+bool contains(const char* s, const char* part) {
+    return s != nullptr && std::strstr(s, part) != nullptr;
+}
+
+// The expansion of a parameterised string, padding removed; empty on failure.
+Plain expanded(const char* s, int a) {
+    if (s == nullptr) return plain(nullptr);
+    return plain(tiparm(s, a));
+}
+
+void read_entry(TerminalCapabilities& caps) {
+    const Plain cup = plain(entry_string("cup"));
+    caps.can_address = cup.text[0] != '\0';
+    caps.ansi_moves = std::strcmp(cup.text, "\x1b[%i%p1%d;%p2%dH") == 0;
+    const char* smcup = entry_string("smcup");
+    if (caps.ansi_moves && contains(smcup, "\x1b[?1049h")) {
+        // The xterm family: the fixed bytes, the name kept.
+        char name[sizeof caps.name];
+        std::memcpy(name, caps.name, sizeof name);
+        caps = xterm_record;
+        std::memcpy(caps.name, name, sizeof name);
+        return;
+    }
+    const Plain sgr0 = plain(entry_string("sgr0"));
+    const Plain rmcup = plain(entry_string("rmcup"));
+    const Plain civis = plain(entry_string("civis"));
+    const Plain cnorm = plain(entry_string("cnorm"));
+    const Plain clear = plain(entry_string("clear"));
+    const char* sync = entry_string("Sync");
+
+    copy(caps.take, plain(smcup).text);
+    append(caps.take, civis.text);
+
+    // Surface colours: white on black by the entry's colour count.
+    char colours[64] = "";
+    append(colours, sgr0.text);
+    const int count = tigetnum(const_cast<char*>("colors"));
+    const char* setaf = entry_string("setaf");
+    const char* setab = entry_string("setab");
+    if (count >= 8 && setaf != nullptr && setab != nullptr) {
+        const int white = count >= 256 ? 231 : count >= 16 ? 15 : 7;
+        const int black = count >= 256 ? 16 : 0;
+        append(colours, expanded(setaf, white).text);
+        append(colours, expanded(setab, black).text);
+    }
+
+    caps.frame_begin[0] = '\0';
+    caps.frame_end[0] = '\0';
+    if (sync != nullptr) {
+        append(caps.frame_begin, expanded(sync, 1).text);
+        append(caps.frame_end, expanded(sync, 0).text);
+    }
+    append(caps.frame_begin, colours);
+    copy(caps.clear, clear.text);
+
+    caps.give_back[0] = '\0';
+    // CAN ends an escape sequence left half sent on terminals of ANSI kind.
+    if (caps.ansi_moves) append(caps.give_back, "\x18");
+    append(caps.give_back, caps.frame_end);
+    append(caps.give_back, sgr0.text);
+    append(caps.give_back, rmcup.text);
+    append(caps.give_back, clear.text);
+    append(caps.give_back, cnorm.text);
+
+    if (caps.can_address && !caps.ansi_moves) {
+        const char* form = entry_string("cup");
+        for (int r = 0; r < caps_rows; ++r)
+            for (int c = 0; c < caps_columns; ++c)
+                without_padding(caps.moves[r][c], tiparm(form, r, c));
+    }
+}
+
+#endif
+
+}  // namespace
+
+const TerminalCapabilities& xterm_capabilities() {
+    return xterm_record;
+}
+
+bool read_terminal_capabilities(const char* term, TerminalCapabilities& caps) {
+    caps = xterm_record;
+    copy(caps.name, term != nullptr ? term : "");
+    if (term == nullptr || *term == '\0') return false;
+#if QUILLFEN_TERMINFO
+    int status = 0;
+    if (setupterm(term, -1, &status) != OK || status != 1) return false;
+    read_entry(caps);
+    TERMINAL* loaded = cur_term;
+    set_curterm(nullptr);
+    del_curterm(loaded);
+    return true;
+#else
+    return false;
+#endif
+}
+
+bool terminal_caps_read_terminfo() {
+    return QUILLFEN_TERMINFO != 0;
+}
+
+const TerminalCapabilities& terminal_capabilities() {
+    static TerminalCapabilities caps;
+    static bool read = false;
+    if (!read) {
+        read_terminal_capabilities(std::getenv("TERM"), caps);
+        read = true;
+    }
+    return caps;
+}

@@ -1,0 +1,63 @@
+// TerminalCaps: the byte strings that drive the terminal, read once from its
+// terminfo entry.
+//
+// Method: the entry named by TERM is looked up with libtinfo (setupterm on
+// no descriptor, so nothing is written and nothing is asked of the terminal)
+// and turned into a plain record: the bytes that take the screen, give it
+// back, begin and end a frame and clear the screen, and how the cursor is
+// addressed. Nothing is expanded later: the frame encoder and the restore
+// path, which runs in signal handlers, only copy these bytes.
+//
+// Entries of the xterm family (ANSI cursor addressing and xterm's alternate
+// screen, ESC [ ? 1049 h) get the fixed xterm bytes: alternate screen,
+// cursor hidden and shown, synchronized update, and white on black as the
+// basic colours followed by the 256-colour cube (which themes leave alone and
+// which every terminal of that family reads, whatever count its entry
+// declares; TERM=xterm declares 8). The entry's extras (the title saved and
+// restored, the cursor's blinking reset) are left out: the run changes
+// neither. Every other entry gets its own strings with padding removed: no
+// alternate screen where it has none (the Linux console), colours by the
+// entry's count (white on black, from the cube at 256 colours), no colours
+// and no synchronized update where it names none. Cursor addressing in the
+// ANSI form (ESC [ row ; column H) is written by the encoder itself;
+// any other form is expanded here once for every cell of the 80 x 25 surface.
+//
+// Special cases: no TERM, a TERM without an entry, or no terminfo database
+// is taken as xterm-compatible. An entry without cursor addressing (dumb,
+// hard-copy terminals) cannot show the surface: can_address is false.
+#pragma once
+
+#include <cstddef>
+
+constexpr int caps_rows = 25;
+constexpr int caps_columns = 80;
+
+struct TerminalCapabilities {
+    bool can_address;     // the entry can place the cursor; false: no surface
+    bool ansi_moves;      // cursor moves are ESC [ row ; column H
+    char name[64];        // the terminal type, for messages
+    char take[64];        // alternate screen (if any), cursor hidden
+    char give_back[192];  // everything back: colours, screen, cursor shown, blank screen
+    char frame_begin[96]; // starts a frame: synchronized update (if any), surface colours
+    char frame_end[16];   // ends a frame
+    char clear[32];       // clears the whole screen
+    // Cursor moves when !ansi_moves: moves[row][column] for 0-based cells,
+    // NUL-terminated.
+    char moves[caps_rows][caps_columns][16];
+};
+
+// The record for an xterm-compatible terminal: the bytes used where the
+// entry says nothing better.
+const TerminalCapabilities& xterm_capabilities();
+
+// Reads the entry of terminal type term (null or empty: none) into caps.
+// Returns false when there is no entry or no database (caps is then the
+// xterm-compatible record with the name kept).
+bool read_terminal_capabilities(const char* term, TerminalCapabilities& caps);
+
+// Whether this build reads terminfo entries at all (a cross build does not,
+// and takes every terminal as xterm-compatible).
+bool terminal_caps_read_terminfo();
+
+// The record for the TERM of the environment, read on the first call.
+const TerminalCapabilities& terminal_capabilities();

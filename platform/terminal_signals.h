@@ -1,0 +1,31 @@
+// TerminalSignals: the terminal given back whatever signal ends or stops the
+// process, and taken again when it continues in the foreground.
+//
+// Method: every signal whose default action ends the process (the real-time
+// signals included) gets a handler, on an alternate stack so that a stack
+// overflow still restores, that gives the terminal back (output resumed from
+// flow control, screen, cursor, the prompt's and the start-up settings),
+// writes standard output's committed tail (StdoutBytes), then puts the
+// default action back and raises the signal again: the process ends by that
+// signal, with its status and core, as it would have without the handler.
+// The stop signals (TSTP, TTIN, TTOU) give the terminal back and note the
+// settings in force, then stop. On continuing in the foreground the noted
+// settings come back (the prompt's, if it was showing) and the screen is
+// taken again with a full repaint; continued in the background (bg) the
+// process runs on without touching the terminal until it is in the
+// foreground again.
+//
+// Special cases: a signal that was ignored when the process started stays
+// ignored (nohup keeps working): so SIGINT, which the run frame ignores, and
+// SIGPIPE and SIGXFSZ where the output path ignores them. SIGFPE belongs to
+// the arithmetic trap, which calls terminal_restore_for_signal for one sent
+// from elsewhere; SIGALRM becomes the frame timer's once frames are sent.
+// With no terminal, only the committed output tail is written.
+#pragma once
+
+// Installs the handlers and the resize watcher.
+void terminal_install_restore_handlers();
+
+// Async-signal-safe: gives the terminal back and writes standard output's
+// committed tail, for a handler about to end the process by a signal.
+void terminal_restore_for_signal();

@@ -1,0 +1,93 @@
+// The capability record read from terminfo entries of the base database:
+// the xterm family and unknown types keep the xterm bytes exactly, other
+// types get their own strings without padding, a type without cursor
+// addressing cannot show the surface.
+#include "platform/terminal_caps.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct CapsCase {
+    const char* term;
+    bool entry;  // the type has an entry
+    bool can_address, ansi_moves;
+    const char* take;
+    const char* give_back;
+    const char* frame_begin;
+    const char* frame_end;
+    const char* clear;
+};
+
+constexpr const char* xterm_take = "\x1b[?1049h\x1b[?25l";
+constexpr const char* xterm_give_back =
+    "\x18\x1b[?2026l\x1b[0m\x1b[?1049l\x1b[H\x1b[2J\x1b[?25h";
+constexpr const char* xterm_begin = "\x1b[?2026h\x1b[0;97;40m\x1b[38;5;231;48;5;16m";
+
+const CapsCase caps_cases[] = {
+    {"xterm", true, true, true, xterm_take, xterm_give_back, xterm_begin, "\x1b[?2026l",
+     "\x1b[2J"},
+    {"xterm-256color", true, true, true, xterm_take, xterm_give_back, xterm_begin,
+     "\x1b[?2026l", "\x1b[2J"},
+    {"screen", true, true, true, xterm_take, xterm_give_back, xterm_begin, "\x1b[?2026l",
+     "\x1b[2J"},
+    {"tmux-256color", true, true, true, xterm_take, xterm_give_back, xterm_begin,
+     "\x1b[?2026l", "\x1b[2J"},
+    {"no-such-terminal-type", false, true, true, xterm_take, xterm_give_back, xterm_begin,
+     "\x1b[?2026l", "\x1b[2J"},
+    {"", false, true, true, xterm_take, xterm_give_back, xterm_begin, "\x1b[?2026l", "\x1b[2J"},
+    // No alternate screen; eight colours: white (7) on black (0).
+    {"linux", true, true, true, "\x1b[?25l\x1b[?1c",
+     "\x18\x1b[m\x0f\x1b[H\x1b[J\x1b[?25h\x1b[?0c", "\x1b[m\x0f\x1b[37m\x1b[40m", "",
+     "\x1b[H\x1b[J"},
+    // No colours, no cursor visibility; the padding ($<50>) removed.
+    {"vt100", true, true, true, "", "\x18\x1b[m\x0f\x1b[H\x1b[J", "\x1b[m\x0f", "", "\x1b[H\x1b[J"},
+    {"vt52", true, true, false, "", "\x1bH\x1bJ", "", "", "\x1bH\x1bJ"},
+};
+
+TEST(TerminalCaps, EachTypeGetsItsOwnBytes) {
+    if (!terminal_caps_read_terminfo()) GTEST_SKIP() << "built without terminfo";
+    static TerminalCapabilities caps;
+    for (const CapsCase& c : caps_cases) {
+        EXPECT_EQ(read_terminal_capabilities(c.term, caps), c.entry) << c.term;
+        EXPECT_EQ(caps.can_address, c.can_address) << c.term;
+        EXPECT_EQ(caps.ansi_moves, c.ansi_moves) << c.term;
+        EXPECT_EQ(std::string(caps.take), c.take) << c.term;
+        EXPECT_EQ(std::string(caps.give_back), c.give_back) << c.term;
+        EXPECT_EQ(std::string(caps.frame_begin), c.frame_begin) << c.term;
+        EXPECT_EQ(std::string(caps.frame_end), c.frame_end) << c.term;
+        EXPECT_EQ(std::string(caps.clear), c.clear) << c.term;
+        EXPECT_EQ(std::string(caps.name), c.term);
+    }
+}
+
+TEST(TerminalCaps, MovesInAnotherFormAreExpandedForEveryCell) {
+    if (!terminal_caps_read_terminfo()) GTEST_SKIP() << "built without terminfo";
+    static TerminalCapabilities caps;
+    ASSERT_TRUE(read_terminal_capabilities("vt52", caps));
+    // ESC Y, then row and column each offset by 32.
+    EXPECT_EQ(std::string(caps.moves[0][0]), "\x1bY  ");
+    EXPECT_EQ(std::string(caps.moves[9][14]), "\x1bY).");
+    EXPECT_EQ(std::string(caps.moves[24][79]), "\x1bY8o");
+}
+
+// Without terminfo every type, known or not, is taken as xterm-compatible.
+TEST(TerminalCaps, WithoutTerminfoEveryTypeIsXterm) {
+    if (terminal_caps_read_terminfo()) GTEST_SKIP() << "built with terminfo";
+    static TerminalCapabilities caps;
+    EXPECT_FALSE(read_terminal_capabilities("dumb", caps));
+    EXPECT_TRUE(caps.can_address);
+    EXPECT_EQ(std::string(caps.take), xterm_take);
+}
+
+TEST(TerminalCaps, ATypeWithoutCursorAddressingCannotShowTheSurface) {
+    if (!terminal_caps_read_terminfo()) GTEST_SKIP() << "built without terminfo";
+    static TerminalCapabilities caps;
+    EXPECT_TRUE(read_terminal_capabilities("dumb", caps));
+    EXPECT_FALSE(caps.can_address);
+    EXPECT_EQ(std::string(caps.name), "dumb");
+}
+
+}  // namespace
