@@ -17,6 +17,11 @@
 // operation and overflow are error 6, division by zero is error 11; underflow
 // and inexact results are not trapped. A store too large for its format is
 // error 6 and stores nothing.
+//
+// The four operations, the comparison, the widenings and the stores are
+// inline: a fast path for normal operands (common/soft_fast_path.h) in front
+// of the general path (numeric/soft_extended.cpp, numeric/soft_conversion.cpp),
+// which takes every other operand and gives the same bits for these.
 #pragma once
 
 #include <bit>
@@ -59,59 +64,69 @@ struct SoftStore64 {
     unsigned flags;
 };
 
-// Pure cores: value and flags, no error raised.
-SoftResult soft_add_core(SoftExtended a, SoftExtended b);
-SoftResult soft_subtract_core(SoftExtended a, SoftExtended b);
-SoftResult soft_multiply_core(SoftExtended a, SoftExtended b);
-SoftResult soft_divide_core(SoftExtended a, SoftExtended b);
+// Pure cores: value and flags, no error raised. The four operations and the
+// comparison are inline (common/soft_fast_path.h): normal operands take the
+// fast path there, everything else the general one below.
+inline SoftResult soft_add_core(SoftExtended a, SoftExtended b);
+inline SoftResult soft_subtract_core(SoftExtended a, SoftExtended b);
+inline SoftResult soft_multiply_core(SoftExtended a, SoftExtended b);
+inline SoftResult soft_divide_core(SoftExtended a, SoftExtended b);
 SoftResult soft_sqrt_core(SoftExtended a);
 // a × 2^n with one rounding (the x87 scale); n is any int.
 SoftResult soft_scale_core(SoftExtended a, int n);
 // Exact comparison; an SNaN operand raises invalid, as an unordered compare does.
-Ordering soft_compare_core(SoftExtended a, SoftExtended b, unsigned& flags);
+inline Ordering soft_compare_core(SoftExtended a, SoftExtended b, unsigned& flags);
 SoftResult soft_from_single_core(std::uint32_t bits);
 SoftResult soft_from_double_core(std::uint64_t bits);
 SoftStore32 soft_to_single_core(SoftExtended a);
 SoftStore64 soft_to_double_core(SoftExtended a);
 
-// Public operations: trapped flags become run-time errors.
-SoftExtended soft_add(SoftExtended a, SoftExtended b);
-SoftExtended soft_subtract(SoftExtended a, SoftExtended b);
-SoftExtended soft_multiply(SoftExtended a, SoftExtended b);
-SoftExtended soft_divide(SoftExtended a, SoftExtended b);
+// The general paths of the inline operations: every class of operand.
+SoftResult soft_add_general(SoftExtended a, SoftExtended b);
+SoftResult soft_subtract_general(SoftExtended a, SoftExtended b);
+SoftResult soft_multiply_general(SoftExtended a, SoftExtended b);
+SoftResult soft_divide_general(SoftExtended a, SoftExtended b);
+Ordering soft_compare_general(SoftExtended a, SoftExtended b, unsigned& flags);
+
+// Public operations: trapped flags become run-time errors. All but the
+// square root are inline, with their fast paths.
+inline SoftExtended soft_add(SoftExtended a, SoftExtended b);
+inline SoftExtended soft_subtract(SoftExtended a, SoftExtended b);
+inline SoftExtended soft_multiply(SoftExtended a, SoftExtended b);
+inline SoftExtended soft_divide(SoftExtended a, SoftExtended b);
 SoftExtended soft_sqrt(SoftExtended a);
-SoftExtended soft_from_single(std::uint32_t bits);
-SoftExtended soft_from_double(std::uint64_t bits);
-std::uint32_t soft_to_single(SoftExtended a);
-std::uint64_t soft_to_double(SoftExtended a);
+inline SoftExtended soft_from_single(std::uint32_t bits);
+inline SoftExtended soft_from_double(std::uint64_t bits);
+inline std::uint32_t soft_to_single(SoftExtended a);
+inline std::uint64_t soft_to_double(SoftExtended a);
 // Raises the run-time error that the trapped flags in `flags` call for, if any.
 void soft_raise_trapped(unsigned flags);
 
-inline SoftExtended operator+(SoftExtended a, SoftExtended b) {
+[[gnu::always_inline]] inline SoftExtended operator+(SoftExtended a, SoftExtended b) {
     return soft_add(a, b);
 }
-inline SoftExtended operator-(SoftExtended a, SoftExtended b) {
+[[gnu::always_inline]] inline SoftExtended operator-(SoftExtended a, SoftExtended b) {
     return soft_subtract(a, b);
 }
-inline SoftExtended operator*(SoftExtended a, SoftExtended b) {
+[[gnu::always_inline]] inline SoftExtended operator*(SoftExtended a, SoftExtended b) {
     return soft_multiply(a, b);
 }
-inline SoftExtended operator/(SoftExtended a, SoftExtended b) {
+[[gnu::always_inline]] inline SoftExtended operator/(SoftExtended a, SoftExtended b) {
     return soft_divide(a, b);
 }
 
 template <>
-inline SoftExtended widen<SoftExtended>(single value) {
+[[gnu::always_inline]] inline SoftExtended widen<SoftExtended>(single value) {
     return soft_from_single(std::bit_cast<std::uint32_t>(value));
 }
 template <>
-inline SoftExtended widen<SoftExtended>(double value) {
+[[gnu::always_inline]] inline SoftExtended widen<SoftExtended>(double value) {
     return soft_from_double(std::bit_cast<std::uint64_t>(value));
 }
-inline double store_double(SoftExtended value) {
+[[gnu::always_inline]] inline double store_double(SoftExtended value) {
     return std::bit_cast<double>(soft_to_double(value));
 }
-inline single store_single(SoftExtended value) {
+[[gnu::always_inline]] inline single store_single(SoftExtended value) {
     return std::bit_cast<single>(soft_to_single(value));
 }
 
@@ -124,7 +139,9 @@ SoftExtended arctangent(SoftExtended a);
 SoftExtended natural_log(SoftExtended a);
 SoftExtended exponential(SoftExtended a);
 SoftExtended power(SoftExtended base, SoftExtended exponent);
-Ordering compare_values(SoftExtended left, SoftExtended right);
+inline Ordering compare_values(SoftExtended left, SoftExtended right);
+
+#include "common/soft_fast_path.h"
 
 // The extended arithmetic a build has of its own, whatever NO87 asks for: the
 // x87 unit where there is one, this software type where there is none.

@@ -1,41 +1,18 @@
 #include "numeric/elementary_math.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "numeric/x87_kernels.h"
 
 namespace {
 
-// 2^31 has biased exponent 0x401E; every smaller magnitude has at most 0x401D.
-constexpr std::uint16_t trig_exponent_limit = 0x401D;
-// 2^14 = 16384 has biased exponent 0x400D.
-constexpr std::uint16_t scale_exponent_limit = 0x400D;
-
 // True when |a| < 1: 1 is the smallest value with the bias as its exponent.
-constexpr bool magnitude_below_one(ExtendedFields a) {
-    return a.biased_exponent < extended_bias;
+constexpr bool magnitude_below_one(std::uint16_t sign_exponent) {
+    return (sign_exponent & 0x7FFF) < extended_bias;
 }
 
 }  // namespace
-
-bool trig_argument_accepted(ExtendedFields a) {
-    return a.biased_exponent <= trig_exponent_limit;
-}
-
-bool arctangent_argument_accepted(ExtendedFields a) {
-    return is_finite(a);
-}
-
-bool log_argument_accepted(ExtendedFields a) {
-    return !a.negative && is_normal(a);
-}
-
-ScaleOutcome classify_scale(ExtendedFields t) {
-    if (is_zero_or_subnormal(t)) return ScaleOutcome::one;
-    if (t.biased_exponent >= scale_exponent_limit)
-        return t.negative ? ScaleOutcome::zero : ScaleOutcome::overflow;
-    return ScaleOutcome::compute;
-}
 
 PowerPlan plan_power(ExtendedFields base, ExtendedFields exponent) {
     if (is_zero_or_subnormal(base)) {
@@ -59,40 +36,59 @@ PowerPlan plan_power(ExtendedFields base, ExtendedFields exponent) {
 
 namespace kernel = x87;
 
+namespace {
+
+// The sign bit and the biased exponent of a host extended value: the two
+// bytes above its eight significand bytes. The check reads them from a copy
+// stored for it, while the value itself stays on the register stack for the
+// kernel. The empty asm hides where the bytes lie: otherwise the optimiser
+// copies the whole value through general registers and back to memory, and
+// the x87 load that follows then waits on a failed store forwarding.
+inline std::uint16_t sign_exponent_of(const extended& value) {
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&value);
+    asm("" : "+r"(bytes));
+    std::uint16_t top;
+    std::memcpy(&top, bytes + 8, sizeof top);
+    return top;
+}
+
+}  // namespace
+
 extended sine(extended a) {
-    if (!trig_argument_accepted(fields_of(a))) raise_error(error_illegal_function_call);
+    if (!trig_argument_accepted(sign_exponent_of(a))) raise_error(error_illegal_function_call);
     return kernel::sine(a);
 }
 
 extended cosine(extended a) {
-    if (!trig_argument_accepted(fields_of(a))) raise_error(error_illegal_function_call);
+    if (!trig_argument_accepted(sign_exponent_of(a))) raise_error(error_illegal_function_call);
     return kernel::cosine(a);
 }
 
 extended tangent(extended a) {
-    if (!trig_argument_accepted(fields_of(a))) raise_error(error_illegal_function_call);
+    if (!trig_argument_accepted(sign_exponent_of(a))) raise_error(error_illegal_function_call);
     return kernel::tangent(a);
 }
 
 extended arctangent(extended a) {
-    const ExtendedFields f = fields_of(a);
-    if (!arctangent_argument_accepted(f)) raise_error(error_illegal_function_call);
+    const std::uint16_t top = sign_exponent_of(a);
+    if (!arctangent_argument_accepted(top)) raise_error(error_illegal_function_call);
     const extended m = std::fabs(a);
     // Below 1 the ratio |a| / 1 is taken directly; from 1 on, the complement
     // of atan(1 / |a|), the ratio 1 / |a| handed to the unit unrounded.
-    const extended result = magnitude_below_one(f) ? kernel::arctangent_of_ratio(m, 1.0L)
-                                                   : half_pi - kernel::arctangent_of_ratio(1.0L, m);
-    return f.negative ? -result : result;
+    const extended result = magnitude_below_one(top)
+                                ? kernel::arctangent_of_ratio(m, 1.0L)
+                                : half_pi - kernel::arctangent_of_ratio(1.0L, m);
+    return (top & 0x8000) != 0 ? -result : result;
 }
 
 extended natural_log(extended a) {
-    if (!log_argument_accepted(fields_of(a))) raise_error(error_illegal_function_call);
+    if (!log_argument_accepted(sign_exponent_of(a))) raise_error(error_illegal_function_call);
     return kernel::natural_log(a);
 }
 
 extended exponential(extended a) {
     const extended t = a * log2_e;
-    switch (classify_scale(fields_of(t))) {
+    switch (classify_scale(sign_exponent_of(t))) {
         case ScaleOutcome::one:
             return 1.0L;
         case ScaleOutcome::overflow:
@@ -106,9 +102,8 @@ extended exponential(extended a) {
 }
 
 extended power(extended base, extended exponent) {
-    const ExtendedFields b = fields_of(base);
     const ExtendedFields e = fields_of(exponent);
-    const PowerPlan plan = plan_power(b, e);
+    const PowerPlan plan = plan_power(fields_of(base), e);
     switch (plan.route) {
         case PowerRoute::illegal:
             raise_error(error_illegal_function_call);
@@ -125,7 +120,7 @@ extended power(extended base, extended exponent) {
     // so that the outcome does not hang on the trap settings.
     if (is_infinite(e) && is_zero(fields_of(log2_base))) raise_error(error_overflow);
     const extended t = exponent * log2_base;
-    switch (classify_scale(fields_of(t))) {
+    switch (classify_scale(sign_exponent_of(t))) {
         case ScaleOutcome::one:
             return plan.negate ? -1.0L : 1.0L;
         case ScaleOutcome::overflow:
@@ -140,12 +135,25 @@ extended power(extended base, extended exponent) {
 }
 
 Ordering compare_values(extended left, extended right) {
-    // The quiet comparisons: a NaN gives unordered without raising the
-    // invalid-operation trap that a plain < would.
-    if (std::isunordered(left, right)) return Ordering::unordered;
-    if (std::isless(left, right)) return Ordering::less;
-    if (std::isgreater(left, right)) return Ordering::greater;
-    return Ordering::equal;
+    // fucomi, the unit's quiet comparison: it answers unordered for every NaN
+    // and raises the invalid operation only for a signalling NaN or an
+    // encoding the unit does not support. That flag would trap at the next
+    // waiting x87 instruction; fnclex, which does not wait, clears it first,
+    // since the comparison accepts any two values. Ordered operands leave
+    // the flags as they are.
+    bool unordered;
+    bool below;
+    bool equal;
+    asm volatile(
+        "fucomi %%st(1), %%st\n\t"
+        "jnp 1f\n\t"
+        "fnclex\n"
+        "1:"
+        : "=@ccp"(unordered), "=@ccc"(below), "=@ccz"(equal)
+        : "t"(left), "u"(right));
+    if (unordered) return Ordering::unordered;
+    if (below) return Ordering::less;
+    return equal ? Ordering::equal : Ordering::greater;
 }
 
 #endif

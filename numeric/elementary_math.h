@@ -2,24 +2,26 @@
 // exponential, power and compare_values (declared in common/services.h),
 // and the argument checks they make.
 //
-// Method: each operation first checks its argument on the fields of the
-// extended value (sign, biased exponent, significand), raising error 5
-// ("Illegal function call") or 6 ("Overflow") through raise_error before
-// anything is computed, and then hands the accepted argument to a kernel
-// (x87 instructions on this processor). The checks below are pure functions
-// of the fields, so a software extended type with the same fields can take
-// them over unchanged; on a processor without an x87 unit only the checks
-// are built, for the software functions.
+// Method: each operation first checks its argument on the bits of the
+// extended value (the sign and the biased exponent; power's exponent also
+// by its significand), raising error 5 ("Illegal function call") or 6
+// ("Overflow") through raise_error before anything is computed, and then
+// hands the accepted argument to a kernel (x87 instructions on this
+// processor, inline, the value kept on the register stack). The checks below
+// are pure functions of the fields, so a software extended type with the
+// same fields can take them over unchanged; on a processor without an x87
+// unit only the checks are built, for the software functions.
 //   sine, cosine, tangent  accept |a| < 2^31 (biased exponent <= 0x401D)
 //   arctangent             every finite a; |a| < 1 gives atan |a|,
 //                          |a| >= 1 gives pi/2 - atan(1 / |a|); sign restored
 //   natural_log            positive normal a; ln 2 × log2 a
 //   exponential            t = a × log2 e rounded to extended, then 2^t
 //   power                  the cases of `plan_power`, in their order
-//   compare_values         exact, unordered when either side is a NaN; on
-//                          the unit its quiet comparison (a plain < would
-//                          raise the invalid-operation trap on a NaN),
-//                          elsewhere compare_fields, which gives the same order
+//   compare_values         exact, unordered when either side is a NaN, of
+//                          either kind, or an encoding the unit does not
+//                          support; nothing traps. On the unit its quiet
+//                          comparison, with the invalid-operation flag that
+//                          a signalling NaN raises cleared before it can trap
 //
 // Special cases of 2^t (exponential and power alike): t zero or subnormal
 // gives exactly 1; |t| >= 16384 (biased exponent >= 0x400D, infinities and
@@ -35,12 +37,28 @@
 #include "common/services.h"
 #include "numeric/extended_fields.h"
 
+// The checks look at the 16 bits above the significand alone, the sign bit
+// and the biased exponent (`sign_exponent`): on the unit that is one 16-bit
+// read of the value, with nothing else taken apart.
+
+// 2^31 has biased exponent 0x401E; every smaller magnitude has at most 0x401D.
+inline constexpr std::uint16_t trig_exponent_limit = 0x401D;
+// 2^14 = 16384 has biased exponent 0x400D.
+inline constexpr std::uint16_t scale_exponent_limit = 0x400D;
+
 // True for an argument that sine, cosine and tangent accept: |a| < 2^31.
-bool trig_argument_accepted(ExtendedFields a);
+constexpr bool trig_argument_accepted(std::uint16_t sign_exponent) {
+    return (sign_exponent & 0x7FFF) <= trig_exponent_limit;
+}
 // True for an argument that arctangent accepts: any finite value.
-bool arctangent_argument_accepted(ExtendedFields a);
-// True for an argument that natural_log accepts: a positive normal number.
-bool log_argument_accepted(ExtendedFields a);
+constexpr bool arctangent_argument_accepted(std::uint16_t sign_exponent) {
+    return (sign_exponent & 0x7FFF) != extended_exponent_all_ones;
+}
+// True for an argument that natural_log accepts: a positive normal number
+// (sign clear, biased exponent 1 .. 0x7FFE).
+constexpr bool log_argument_accepted(std::uint16_t sign_exponent) {
+    return static_cast<std::uint16_t>(sign_exponent - 1) < extended_exponent_all_ones - 1;
+}
 
 // What 2^t gives for an exponent t of exponential or power.
 enum class ScaleOutcome {
@@ -49,7 +67,30 @@ enum class ScaleOutcome {
     zero,      // t <= -16384: +0
     compute,   // 2^t from the kernel
 };
-ScaleOutcome classify_scale(ExtendedFields t);
+constexpr ScaleOutcome classify_scale(std::uint16_t sign_exponent) {
+    const std::uint16_t exponent = sign_exponent & 0x7FFF;
+    if (exponent == 0) return ScaleOutcome::one;
+    if (exponent >= scale_exponent_limit)
+        return (sign_exponent & 0x8000) != 0 ? ScaleOutcome::zero : ScaleOutcome::overflow;
+    return ScaleOutcome::compute;
+}
+
+// The same checks on a value's fields.
+constexpr std::uint16_t sign_exponent_of(ExtendedFields f) {
+    return static_cast<std::uint16_t>((f.negative ? 0x8000 : 0) | f.biased_exponent);
+}
+constexpr bool trig_argument_accepted(ExtendedFields a) {
+    return trig_argument_accepted(sign_exponent_of(a));
+}
+constexpr bool arctangent_argument_accepted(ExtendedFields a) {
+    return arctangent_argument_accepted(sign_exponent_of(a));
+}
+constexpr bool log_argument_accepted(ExtendedFields a) {
+    return log_argument_accepted(sign_exponent_of(a));
+}
+constexpr ScaleOutcome classify_scale(ExtendedFields t) {
+    return classify_scale(sign_exponent_of(t));
+}
 
 // The route that power takes for a base and an exponent.
 enum class PowerRoute {

@@ -108,27 +108,3 @@ SoftStore64 soft_to_double_core(SoftExtended a) {
     auto [bits, flags] = narrow_bits(a, double_fields, soft_double_format);
     return SoftStore64{bits, flags};
 }
-
-SoftExtended soft_from_single(std::uint32_t bits) {
-    SoftResult r = soft_from_single_core(bits);
-    soft_raise_trapped(r.flags);
-    return r.value;
-}
-
-SoftExtended soft_from_double(std::uint64_t bits) {
-    SoftResult r = soft_from_double_core(bits);
-    soft_raise_trapped(r.flags);
-    return r.value;
-}
-
-std::uint32_t soft_to_single(SoftExtended a) {
-    SoftStore32 s = soft_to_single_core(a);
-    soft_raise_trapped(s.flags);
-    return s.bits;
-}
-
-std::uint64_t soft_to_double(SoftExtended a) {
-    SoftStore64 s = soft_to_double_core(a);
-    soft_raise_trapped(s.flags);
-    return s.bits;
-}

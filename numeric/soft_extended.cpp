@@ -1,5 +1,7 @@
-// SoftExtended arithmetic: add, subtract, multiply, divide, square root and
-// scale, each formed exactly or with a sticky bit in 128-bit integers and
+// SoftExtended arithmetic, the general path: add, subtract, multiply, divide,
+// square root and scale for every class of operand (normal operands of the
+// four operations take the inline fast path of common/soft_fast_path.h
+// first), each formed exactly or with a sticky bit in 128-bit integers and
 // rounded once (numeric/soft_rounding.h). Special operands follow the x87:
 // NaNs propagate (the quiet one, or the larger significand), an SNaN or an
 // unsupported encoding is invalid, ∞ − ∞, 0 × ∞, 0/0, ∞/∞ and the root of a
@@ -84,15 +86,15 @@ SoftResult add_signed(SoftExtended a, SoftExtended b, bool negate_b) {
 
 }  // namespace
 
-SoftResult soft_add_core(SoftExtended a, SoftExtended b) {
+SoftResult soft_add_general(SoftExtended a, SoftExtended b) {
     return add_signed(a, b, false);
 }
 
-SoftResult soft_subtract_core(SoftExtended a, SoftExtended b) {
+SoftResult soft_subtract_general(SoftExtended a, SoftExtended b) {
     return add_signed(a, b, true);
 }
 
-SoftResult soft_multiply_core(SoftExtended a, SoftExtended b) {
+SoftResult soft_multiply_general(SoftExtended a, SoftExtended b) {
     SoftParts pa = soft_unpack(a);
     SoftParts pb = soft_unpack(b);
     if (soft_is_nan_or_unsupported(pa) || soft_is_nan_or_unsupported(pb)) {
@@ -117,7 +119,7 @@ SoftResult soft_multiply_core(SoftExtended a, SoftExtended b) {
     return r;
 }
 
-SoftResult soft_divide_core(SoftExtended a, SoftExtended b) {
+SoftResult soft_divide_general(SoftExtended a, SoftExtended b) {
     SoftParts pa = soft_unpack(a);
     SoftParts pb = soft_unpack(b);
     if (soft_is_nan_or_unsupported(pa) || soft_is_nan_or_unsupported(pb)) {
@@ -201,7 +203,7 @@ SoftResult soft_scale_core(SoftExtended a, int n) {
     return round_to_extended(w);
 }
 
-Ordering soft_compare_core(SoftExtended a, SoftExtended b, unsigned& flags) {
+Ordering soft_compare_general(SoftExtended a, SoftExtended b, unsigned& flags) {
     SoftParts pa = soft_unpack(a);
     SoftParts pb = soft_unpack(b);
     if (soft_is_nan_or_unsupported(pa) || soft_is_nan_or_unsupported(pb)) {
@@ -225,36 +227,8 @@ Ordering soft_compare_core(SoftExtended a, SoftExtended b, unsigned& flags) {
     return a_larger != pa.negative ? Ordering::greater : Ordering::less;
 }
 
-namespace {
-
-SoftExtended checked(SoftResult r) {
+SoftExtended soft_sqrt(SoftExtended a) {
+    const SoftResult r = soft_sqrt_core(a);
     soft_raise_trapped(r.flags);
     return r.value;
-}
-
-}  // namespace
-
-SoftExtended soft_add(SoftExtended a, SoftExtended b) {
-    return checked(soft_add_core(a, b));
-}
-
-SoftExtended soft_subtract(SoftExtended a, SoftExtended b) {
-    return checked(soft_subtract_core(a, b));
-}
-
-SoftExtended soft_multiply(SoftExtended a, SoftExtended b) {
-    return checked(soft_multiply_core(a, b));
-}
-
-SoftExtended soft_divide(SoftExtended a, SoftExtended b) {
-    return checked(soft_divide_core(a, b));
-}
-
-SoftExtended soft_sqrt(SoftExtended a) {
-    return checked(soft_sqrt_core(a));
-}
-
-Ordering compare_values(SoftExtended left, SoftExtended right) {
-    unsigned flags = 0;
-    return soft_compare_core(left, right, flags);
 }

@@ -183,9 +183,12 @@ SoftReduced soft_reduce_quarter_pi(SoftExtended magnitude) {
         return SoftReduced{0, magnitude};
     }
     // In units of 2^-64, the weight of P's last bit: |a| = N, P = the significand.
+    // N < 2^95, so the quotient fits in 64 bits: one 128-by-64 division.
     soft_u128 n = static_cast<soft_u128>(magnitude.significand) << (e + 1);
-    auto quotient = static_cast<std::uint64_t>(n / reduction_significand);
-    auto remainder = static_cast<std::uint64_t>(n % reduction_significand);
+    std::uint64_t quotient;
+    std::uint64_t remainder;
+    soft_fast::divide_128_by_64(static_cast<std::uint64_t>(n >> 64), static_cast<std::uint64_t>(n),
+                                reduction_significand, quotient, remainder);
     if (quotient & 1) remainder = reduction_significand - remainder;
     SoftExtended r = from_integer(remainder, false);
     if (remainder != 0) r.exponent = static_cast<std::uint16_t>(r.exponent - 64);

@@ -14,8 +14,9 @@
 //                  multiplies 1 + (2^f - 1) by 2^n
 // Every statement is `asm volatile`, so the compiler never merges two calls
 // on the same argument or moves one out of a loop: each call is evaluated.
-// Arguments come by reference, so the unit loads them straight from where
-// the caller keeps them, with no copy through general registers.
+// The kernels are inline and take their arguments by value, so an argument
+// stays on the register stack from the operation that formed it to the
+// instruction that uses it.
 //
 // Special cases: none here. The kernels trust their caller (ElementaryMath)
 // to have checked the argument: fsin, fcos and fptan leave arguments of
@@ -37,19 +38,63 @@
 namespace x87 {
 
 // sin a, for |a| < 2^63.
-extended sine(const extended& a);
+inline extended sine(extended a) {
+    asm volatile("fsin" : "+t"(a));
+    return a;
+}
+
 // cos a, for |a| < 2^63.
-extended cosine(const extended& a);
-// tan a, as the quotient of the pair that the partial tangent leaves.
-extended tangent(const extended& a);
-// atan(y / x) in (-pi, pi], the ratio never rounded.
-extended arctangent_of_ratio(const extended& y, const extended& x);
-// ln a, for a positive normal a.
-extended natural_log(const extended& a);
-// log2 a, for a positive normal a or +infinity.
-extended log2(const extended& a);
+inline extended cosine(extended a) {
+    asm volatile("fcos" : "+t"(a));
+    return a;
+}
+
+// tan a, as the quotient of the pair that the partial tangent leaves:
+// fptan replaces a by tan a and pushes 1.0 above it.
+inline extended tangent(extended a) {
+    extended numerator;
+    extended denominator;
+    asm volatile("fptan" : "=t"(denominator), "=u"(numerator) : "0"(a));
+    return numerator / denominator;
+}
+
+// atan(y / x) in (-pi, pi], the ratio never rounded: fpatan takes x in
+// st(0), y in st(1) and leaves the result in place of y.
+inline extended arctangent_of_ratio(extended y, extended x) {
+    extended result;
+    asm volatile("fpatan" : "=t"(result) : "0"(x), "u"(y) : "st(1)");
+    return result;
+}
+
+// ln a, for a positive normal a: fyl2x with ln 2 (fldln2) as the factor,
+// ln 2 × log2 a in one step.
+inline extended natural_log(extended a) {
+    extended result;
+    asm volatile("fldln2\n\tfxch\n\tfyl2x" : "=t"(result) : "0"(a));
+    return result;
+}
+
+// log2 a, for a positive normal a or +infinity: fyl2x with the factor 1.
+inline extended log2(extended a) {
+    extended result;
+    asm volatile("fld1\n\tfxch\n\tfyl2x" : "=t"(result) : "0"(a));
+    return result;
+}
+
 // 2^t, for a finite normal t with |t| < 16384.
-extended two_to_the(const extended& t);
+inline extended two_to_the(extended t) {
+    // n = t rounded to the nearest integer; f = t - n is exact and lies in
+    // [-1/2, 1/2], inside the range that f2xm1 accepts.
+    extended n;
+    asm volatile("frndint" : "=t"(n) : "0"(t));
+    extended f = t - n;
+    asm volatile("f2xm1" : "+t"(f));
+    const extended two_to_f = 1.0L + f;
+    // fscale multiplies st(0) by 2^st(1), st(1) being an integer already.
+    extended result;
+    asm volatile("fscale" : "=t"(result) : "0"(two_to_f), "u"(n));
+    return result;
+}
 
 }  // namespace x87
 

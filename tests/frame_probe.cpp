@@ -20,8 +20,9 @@ namespace {
 
 // The operations are done in the build's own extended arithmetic: the x87
 // unit, whose traps the frame turns into reports, or the software type where
-// there is no unit, which raises the errors itself. Each software operation
-// is a call, so its operands need no volatile to be evaluated at run time.
+// there is no unit, which raises the errors itself. A failing software
+// operation always reaches its general path, a call that raises the error,
+// so its operands need no volatile to be evaluated at run time.
 #if defined(__x86_64__) || defined(__i386__)
 using X = extended;
 using Operand = volatile extended;
