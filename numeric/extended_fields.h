@@ -47,7 +47,7 @@ inline ExtendedFields fields_of(const extended& value) {
     std::memcpy(&top, bytes + 8, 2);
     return {(top & 0x8000) != 0, static_cast<std::uint16_t>(top & 0x7FFF), significand};
 }
-// The host extended value with exactly these fields.
+// For tests: the host extended value with exactly these fields.
 extended extended_from_fields(ExtendedFields fields);
 #endif
 
