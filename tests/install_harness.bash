@@ -9,18 +9,7 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build_dir/CMakeCache.tx
 work=$(mktemp -d /tmp/quillfen-install.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-check() {  # check DESCRIPTION EXPECTED ACTUAL
-    if [ "$2" != "$3" ]; then
-        fail "$1"
-        echo "  expected: $(printf '%q' "$2")"
-        echo "  actual:   $(printf '%q' "$3")"
-    fi
-}
+source "$(dirname "${BASH_SOURCE[0]}")/check_helpers.bash"
 contains() {  # contains DESCRIPTION TEXT PART
     case "$2" in
         *"$3"*) ;;

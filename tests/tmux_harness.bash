@@ -25,18 +25,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-check() {  # check DESCRIPTION EXPECTED ACTUAL
-    if [ "$2" != "$3" ]; then
-        fail "$1"
-        echo "  expected: $(printf '%q' "$2")"
-        echo "  actual:   $(printf '%q' "$3")"
-    fi
-}
+source "$(dirname "${BASH_SOURCE[0]}")/check_helpers.bash"
 finish() {
     if [ "$failures" -ne 0 ]; then
         echo "--- pane at the end:"
