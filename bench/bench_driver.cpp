@@ -1,7 +1,7 @@
 #include "bench/bench_driver.h"
 
 #include "bench/listing_area.h"
-#include "bench/test_phases.h"
+#include "bench/phases.h"
 #include "common/arithmetic.h"
 #include "common/services.h"
 #include "common/soft_extended.h"
@@ -11,14 +11,13 @@ double elapsed_time;
 
 namespace {
 constexpr int surface_mode = 2;
-constexpr int last_phase = 8;
 }  // namespace
 
 template <class X>
 void run_listing() {
     begin_listing<X>();
     run_phase<X>(1);
-    for (int n = 2; n <= last_phase; ++n) {
+    for (int n = 2; n <= phase_count; ++n) {
         locate(5, 1);
         run_phase<X>(n);
     }

@@ -10,6 +10,7 @@
 
 #include "common/types.h"
 
+// Fixed output text, spelt as the program has always printed it, brackets and all.
 inline constexpr std::string_view title_line = "Quillfen bench test [KT]";
 inline constexpr std::string_view credit_line = "Written by the Quillfen bench team";
 inline constexpr std::string_view notice_line = "Copyright (C) 2026 the Quillfen bench authors";

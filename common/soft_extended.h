@@ -94,6 +94,7 @@ inline SoftExtended soft_add(SoftExtended a, SoftExtended b);
 inline SoftExtended soft_subtract(SoftExtended a, SoftExtended b);
 inline SoftExtended soft_multiply(SoftExtended a, SoftExtended b);
 inline SoftExtended soft_divide(SoftExtended a, SoftExtended b);
+// For tests and benchmarks: the phases take no square root.
 SoftExtended soft_sqrt(SoftExtended a);
 inline SoftExtended soft_from_single(std::uint32_t bits);
 inline SoftExtended soft_from_double(std::uint64_t bits);

@@ -151,6 +151,7 @@ inline DecimalDigits digits_of_bits(std::uint64_t bits) {
         return d;
     }
     if ((magnitude & exponent_field) == exponent_field) {
+        // Fixed output text: the stored words of infinities and NaNs, "#" and all.
         const std::uint64_t fraction = magnitude & fraction_field;
         if (bits == indefinite) {
             set_word(d, "1#IND", 5);
@@ -233,8 +234,9 @@ inline void store16(char* at, unsigned __int128 bytes) {
     std::memcpy(at, &bytes, 16);
 }
 
-// The stored words of infinities and NaNs, laid out as the fixed form lays a
-// word of its own length out with exponent 1: first character, point, rest.
+// The stored words of infinities and NaNs (fixed output text, "#" and all),
+// laid out as the fixed form lays a word of its own length out with exponent
+// 1: first character, point, rest.
 inline int write_word(char* out, std::uint64_t bits, std::uint64_t magnitude) {
     const char* word;
     int length;

@@ -5,18 +5,14 @@
 
 #include "display/kitty_encoder.h"
 #include "display/sixel_encoder.h"
-#include "platform/frame_timer.h"
 
 namespace {
 
-constexpr long frame_interval_us = 1000000 / 60;
 constexpr int present_timeout_ms = 10000;
 constexpr int leave_timeout_ms = 1000;
 constexpr char clear_screen[] = "\x1b[0m\x1b[H\x1b[2J";
 
 }  // namespace
-
-FramePacer host_frame_pacer() { return {frame_timer_arm, frame_timer_disarm}; }
 
 int pixel_scale(const TerminalPixels& area, PixelEncoding encoding) {
     if (area.width <= 0 || area.height <= 0 || area.rows <= 0) return 1;
@@ -31,10 +27,10 @@ int pixel_scale(const TerminalPixels& area, PixelEncoding encoding) {
     return scale;
 }
 
-PixelPresenter::PixelPresenter(PixelEncoding encoding, ByteSink sink, FramePacer pacer)
-    : encoding_(encoding), sink_(std::move(sink)), pacer_(pacer) {}
+PixelPresenter::PixelPresenter(PixelEncoding encoding, ByteSink sink)
+    : encoding_(encoding), sink_(std::move(sink)) {}
 
-bool PixelPresenter::enter(const SurfaceCells& cells, const TerminalPixels& area) {
+bool PixelPresenter::enter(const TerminalPixels& area) {
     const int scale = pixel_scale(area, encoding_);
     if (scale == 0) return false;
     scale_ = scale;
@@ -43,16 +39,12 @@ bool PixelPresenter::enter(const SurfaceCells& cells, const TerminalPixels& area
     out_.clear();
     sent_ = 0;
     active_ = true;
-    frame(cells);
     return true;
 }
 
-void PixelPresenter::frame(const SurfaceCells& cells) {
-    frame_due = 0;
-    if (!active_) return;
-    pacer_.arm(frame_interval_us, &frame_due);
-    if (scale_ == 0) return;           // too small since the last resize
-    if (!send_pending()) return;       // the terminal is behind: skip this frame
+void PixelPresenter::refresh(const SurfaceCells& cells) {
+    if (!active_ || scale_ == 0) return;  // not entered, or too small since the last resize
+    if (!send_pending()) return;          // the terminal is behind: skip this refresh
     build(cells);
     send_pending();
 }
@@ -72,8 +64,6 @@ bool PixelPresenter::resize(const TerminalPixels& area) {
 }
 
 void PixelPresenter::leave() {
-    pacer_.disarm();
-    frame_due = 0;
     if (!active_) return;
     if (finish_pending(leave_timeout_ms)) {
         out_.clear();
@@ -85,7 +75,7 @@ void PixelPresenter::leave() {
     active_ = false;
 }
 
-// Replaces the finished frame with the bytes from what is shown to cells.
+// Replaces the finished refresh with the bytes from what is shown to cells.
 void PixelPresenter::build(const SurfaceCells& cells) {
     out_.clear();
     sent_ = 0;
@@ -100,7 +90,7 @@ void PixelPresenter::build(const SurfaceCells& cells) {
     clear_first_ = false;
 }
 
-// Sends what the sink takes now of the frame; true when all of it is sent.
+// Sends what the sink takes now of the refresh; true when all of it is sent.
 bool PixelPresenter::send_pending() {
     if (sent_ == out_.size()) return true;
     const long n = sink_.write_some(out_.data() + sent_, out_.size() - sent_);
@@ -113,7 +103,7 @@ bool PixelPresenter::send_pending() {
     return sent_ == out_.size();
 }
 
-// Sends the rest of the frame, waiting for the sink.
+// Sends the rest of the refresh, waiting for the sink.
 bool PixelPresenter::finish_pending(int timeout_ms) {
     if (sent_ == out_.size()) return true;
     if (!sink_.write_all(out_.data() + sent_, out_.size() - sent_, timeout_ms)) return false;

@@ -1,14 +1,14 @@
 // PixelPresenter: shows the surface pixel for pixel on a terminal that draws
 // images, through the sixel encoder or the kitty graphics protocol.
 //
-// Method: the same pacing as the cell presenter. A one-shot timer (the
-// pacer, by default platform/frame_timer) raises frame_due about 60 times a
-// second while frames are taken; tick sees it and sends the picture's
-// changes since the last frame. Bytes go to a sink that takes what it can
-// without waiting; what it does not take is kept and finished first at the
-// next frame, which is skipped when even that does not complete, so a slow
-// terminal drops frames and never slows the run, and no escape sequence is
-// ever cut in two. present is the exact frame, waiting for the terminal.
+// Method: paced as every presenter is (presenter.h): each refresh sends the
+// picture's changes since the last one. Bytes go to a sink that takes what
+// it can without waiting; what it does not take is kept and finished first
+// at the next refresh, which is skipped when even that does not complete,
+// so a slow terminal drops refreshes and never slows the run, and no escape
+// sequence is ever cut in two. present is the exact picture, waiting for
+// the terminal. This is the encoding side alone, over a sink: the terminal
+// it runs on is TerminalPixelPresenter's.
 //
 // Scale: the largest integer scale whose picture (640s x 400s) fits the
 // pixel size the terminal reports with one text row to spare below it, so
@@ -17,17 +17,16 @@
 // a larger one, and the terminal cannot be asked its limit (the answer
 // would be read from the keyboard input); so sixel shows scale 1. A terminal
 // that reports no pixel size is trusted with scale 1. A pixel area that
-// cannot hold scale 1 is refused: enter returns false having sent nothing,
-// and the caller shows cells instead.
+// cannot hold scale 1 is refused: enter returns false, and the caller shows
+// cells instead.
 //
-// Special cases: after a resize the next frame clears the screen and sends
-// the whole picture at the new scale; a resize to an area too small stops
-// the frames (resize returns false) until one that fits. A sink that
-// reports the terminal gone ends presenting. Taking and giving back the
+// Special cases: after a resize the next refresh clears the screen and
+// sends the whole picture at the new scale; a resize to an area too small
+// stops the refreshes (resize returns false) until one that fits. A sink
+// that reports the terminal gone ends presenting. Taking and giving back the
 // terminal's screen and modes is the caller's, around enter and leave.
 #pragma once
 
-#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -46,15 +45,6 @@ struct ByteSink {
     std::function<bool(const char* bytes, std::size_t length, int timeout_ms)> write_all;
 };
 
-// The one-shot timer that paces frames: arm sets *flag after microseconds.
-struct FramePacer {
-    void (*arm)(long microseconds, volatile std::sig_atomic_t* flag);
-    void (*disarm)();
-};
-
-// platform/frame_timer's functions.
-FramePacer host_frame_pacer();
-
 // The scale for a terminal of this size: 1 or more, or 0 when too small.
 int pixel_scale(const TerminalPixels& area, PixelEncoding encoding);
 
@@ -66,33 +56,26 @@ constexpr std::uint32_t pixel_kitty_image_id = 0x51460001;
 
 class PixelPresenter {
 public:
-    PixelPresenter(PixelEncoding encoding, ByteSink sink, FramePacer pacer = host_frame_pacer());
+    PixelPresenter(PixelEncoding encoding, ByteSink sink);
 
-    // Clears the screen and sends the whole picture, scaled for area; false,
-    // with nothing sent, when area is too small for scale 1.
-    bool enter(const SurfaceCells& cells, const TerminalPixels& area);
+    // Takes the scale for area; false when area is too small for scale 1.
+    // Nothing is sent: the next refresh clears the screen and sends the
+    // whole picture.
+    bool enter(const TerminalPixels& area);
 
-    // Set by the pacer when a frame is due; read on every tick.
-    volatile std::sig_atomic_t frame_due = 0;
+    // Sends the changes since the last refresh unless the terminal has not
+    // yet taken the last one (then this refresh is skipped).
+    void refresh(const SurfaceCells& cells);
 
-    // Cheap unless a frame is due.
-    void tick(const SurfaceCells& cells) {
-        if (frame_due) frame(cells);
-    }
-
-    // Arms the next frame, then sends the changes since the last frame unless
-    // the terminal has not yet taken the last one (then this frame is skipped).
-    void frame(const SurfaceCells& cells);
-
-    // Sends one complete, exact frame now and waits until the sink has it.
+    // Sends one complete, exact picture now and waits until the sink has it.
     void present(const SurfaceCells& cells);
 
-    // The terminal's size changed: the next frame repaints at the new scale.
-    // False when the new area is too small; frames stop until one fits.
+    // The terminal's size changed: the next refresh repaints at the new scale.
+    // False when the new area is too small; refreshes stop until one fits.
     bool resize(const TerminalPixels& area);
 
-    // Finishes the frame in flight, stops the pacer and removes the picture
-    // (kitty: the image deleted; both: the screen cleared).
+    // Finishes the refresh in flight and removes the picture (kitty: the
+    // image deleted; both: the screen cleared).
     void leave();
 
     bool active() const { return active_; }
@@ -107,7 +90,6 @@ private:
 
     PixelEncoding encoding_;
     ByteSink sink_;
-    FramePacer pacer_;
     bool active_ = false;
     int scale_ = 0;
     bool shown_valid_ = false;

@@ -1,26 +1,50 @@
-// Presenter: shows the surface on the host's display. The surface stays the
-// truth; the presenter sends the host frames of it, never single characters.
+// Presenter: what shows the surface on the host, and the pacing every
+// presenter shares. The surface stays the truth; a presenter sends the host
+// refreshes of it, never single characters or pixels.
+//
+// Pacing: while the run draws, a one-shot timer (the refresh pacer) raises
+// a flag about 60 times a second, and the next line end sends a refresh of
+// what changed (display_state.h: presenter_tick). A presenter's refresh
+// never waits for the host: what the host does not take is kept and
+// finished first at the next refresh, which is skipped when even that does
+// not complete, so a slow terminal drops refreshes and never slows the run.
+// present is the exact picture, waiting, for the key wait and the end.
 #pragma once
 
 #include <csignal>
 
-// Takes the host display over for the surface. False when the host cannot show
-// 80 x 25 cells; the caller then raises error 5 and nothing has changed.
-bool presenter_enter();
+#include "display/surface_bits.h"
 
-// Set asynchronously when a frame is due; read on every tick.
-extern volatile std::sig_atomic_t presenter_frame_due;
+class Presenter {
+public:
+    // Takes the host display over for the surface; false, with nothing
+    // changed on the host, when it cannot show it. Nothing is sent yet: the
+    // first refresh sends the whole picture.
+    virtual bool enter() = 0;
+    // Sends what changed since the last refresh without waiting; skipped
+    // while the host has not yet taken the last one.
+    virtual void refresh(const SurfaceCells& cells) = 0;
+    // Sends one complete, exact picture now and waits until the host has it.
+    virtual void present(const SurfaceCells& cells) = 0;
+    // Finishes what is in flight and gives the host display back.
+    virtual void leave() = 0;
+    // The host shows the surface (entered, not left, host not gone).
+    virtual bool active() const = 0;
+    // Bytes the host has taken since the process began.
+    virtual unsigned long long bytes_sent() const = 0;
 
-// Sends the cells changed since the last frame, without ever blocking the run.
-void presenter_frame();
+protected:
+    ~Presenter() = default;
+};
 
-// Called by the print items at each line end: cheap unless a frame is due.
-inline void presenter_tick() {
-    if (presenter_frame_due) presenter_frame();
-}
+// The one-shot timer that paces refreshes: arm sets *flag after microseconds.
+struct RefreshPacer {
+    void (*arm)(long microseconds, volatile std::sig_atomic_t* flag);
+    void (*disarm)();
+};
 
-// Sends one complete, exact frame now and waits until the host has it.
-void presenter_present();
+// About 60 refreshes a second.
+inline constexpr long refresh_interval_us = 1000000 / 60;
 
-// Gives the host display back as it was before presenter_enter.
-void presenter_leave();
+// platform/refresh_timer's functions.
+RefreshPacer host_refresh_pacer();

@@ -18,20 +18,8 @@
 
 #include "common/services.h"
 #include "display/font.h"
-#include "display/presenter.h"
+#include "display/display_state.h"
 #include "display/text_cursor.h"
-
-ScreenSurface screen_surface = {
-    {},     // cells
-    false,  // graphics_mode
-    0,      // x_min
-    639,    // x_max
-    0,      // y_min
-    199,    // y_max
-    1,      // drawing_colour
-    -1,     // line_style
-    false,  // display_touched
-};
 
 namespace {
 
@@ -42,7 +30,7 @@ inline std::uint64_t pixel_bit(int x, int y) {
 
 // Writes one pixel, known to lie on the surface.
 inline void put_pixel(int x, int y, int colour) {
-    std::uint64_t& cell = screen_surface.cells[y >> 3][x >> 3];
+    std::uint64_t& cell = display_state.surface.cells[y >> 3][x >> 3];
     if (colour)
         cell |= pixel_bit(x, y);
     else
@@ -62,10 +50,10 @@ struct Clip {
 };
 
 Clip viewport_clip() {
-    return {std::max<int>(screen_surface.x_min, 0),
-            std::min<int>(screen_surface.x_max, surface_width - 1),
-            std::max<int>(screen_surface.y_min, 0),
-            std::min<int>(screen_surface.y_max, surface_height - 1)};
+    return {std::max<int>(display_state.surface.x_min, 0),
+            std::min<int>(display_state.surface.x_max, surface_width - 1),
+            std::max<int>(display_state.surface.y_min, 0),
+            std::min<int>(display_state.surface.y_max, surface_height - 1)};
 }
 
 // Draws a horizontal or vertical edge from (xa, ya) to (xb, yb), both ends
@@ -85,28 +73,28 @@ void draw_edge(int xa, int ya, int xb, int yb, int colour, std::uint16_t style, 
 
 // Every operation that draws needs the surface in place.
 void require_surface() {
-    if (!screen_surface.graphics_mode) raise_error(error_illegal_function_call);
+    if (!display_state.surface.graphics_mode) raise_error(error_illegal_function_call);
 }
 
 }  // namespace
 
 bool surface_pixel(int x, int y) {
     if (x < 0 || x >= surface_width || y < 0 || y >= surface_height) return false;
-    return (screen_surface.cells[y >> 3][x >> 3] & pixel_bit(x, y)) != 0;
+    return (display_state.surface.cells[y >> 3][x >> 3] & pixel_bit(x, y)) != 0;
 }
 
 void draw_glyph(int row, int column, char character) {
-    screen_surface.cells[row - 1][column - 1] = font_glyph(character);
+    display_state.surface.cells[row - 1][column - 1] = font_glyph(character);
 }
 
 void scroll_text_window(int top, int bottom) {
-    auto& cells = screen_surface.cells;
+    auto& cells = display_state.surface.cells;
     if (bottom > top) std::memmove(cells[top - 1], cells[top], sizeof(cells[0]) * (bottom - top));
     std::memset(cells[bottom - 1], 0, sizeof(cells[0]));
 }
 
 char cell_character(int row, int column) {
-    return glyph_character(screen_surface.cells[row - 1][column - 1]);
+    return glyph_character(display_state.surface.cells[row - 1][column - 1]);
 }
 
 std::string text_row(int row) {
@@ -117,58 +105,58 @@ std::string text_row(int row) {
 }
 
 void surface_enter() {
-    std::memset(screen_surface.cells, 0, sizeof(screen_surface.cells));
-    screen_surface.graphics_mode = true;
-    screen_surface.x_min = 0;
-    screen_surface.x_max = surface_width - 1;
-    screen_surface.y_min = 0;
-    screen_surface.y_max = surface_height - 1;
-    screen_surface.line_style = -1;
-    screen_surface.drawing_colour = 1;
+    std::memset(display_state.surface.cells, 0, sizeof(display_state.surface.cells));
+    display_state.surface.graphics_mode = true;
+    display_state.surface.x_min = 0;
+    display_state.surface.x_max = surface_width - 1;
+    display_state.surface.y_min = 0;
+    display_state.surface.y_max = surface_height - 1;
+    display_state.surface.line_style = -1;
+    display_state.surface.drawing_colour = 1;
     text_state_reset();
 }
 
 void set_graphics_mode(int mode) {
-    screen_surface.display_touched = true;
+    display_state.surface.display_touched = true;
     // Mode 2 is the only surface this display offers: every other mode, within
     // 0..255 or not, is refused before anything changes.
     if (mode != 2) raise_error(error_illegal_function_call);
-    if (screen_surface.graphics_mode) return;
+    if (display_state.surface.graphics_mode) return;
     if (!presenter_enter()) raise_error(error_illegal_function_call);
     surface_enter();
 }
 
 void clear_screen() {
-    screen_surface.display_touched = true;
-    std::memset(screen_surface.cells, 0, sizeof(screen_surface.cells));
-    text_state.row = text_state.window_top;
-    text_state.column = 1;
+    display_state.surface.display_touched = true;
+    std::memset(display_state.surface.cells, 0, sizeof(display_state.surface.cells));
+    display_state.text.row = display_state.text.window_top;
+    display_state.text.column = 1;
 }
 
 void draw_box(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, int colour,
               std::int16_t style) {
-    screen_surface.display_touched = true;
+    display_state.surface.display_touched = true;
     require_surface();
-    screen_surface.drawing_colour = box_colour(colour);
-    screen_surface.line_style = style;
+    display_state.surface.drawing_colour = box_colour(colour);
+    display_state.surface.line_style = style;
     const Clip clip = viewport_clip();
-    const int c = screen_surface.drawing_colour;
+    const int c = display_state.surface.drawing_colour;
     const auto pattern = static_cast<std::uint16_t>(style);
     draw_edge(x1, y2, x2, y2, c, pattern, clip);
     draw_edge(x1, y1, x2, y1, c, pattern, clip);
     draw_edge(x2, y1, x2, y2, c, pattern, clip);
     draw_edge(x1, y1, x1, y2, c, pattern, clip);
-    screen_surface.line_style = -1;
+    display_state.surface.line_style = -1;
 }
 
 void fill_box(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, int colour) {
-    screen_surface.display_touched = true;
+    display_state.surface.display_touched = true;
     require_surface();
-    screen_surface.drawing_colour = box_colour(colour);
+    display_state.surface.drawing_colour = box_colour(colour);
     const Clip clip = viewport_clip();
     int x_lo = std::min(x1, x2), x_hi = std::max(x1, x2);
     int y_lo = std::min(y1, y2), y_hi = std::max(y1, y2);
-    screen_surface.line_style = -1;
+    display_state.surface.line_style = -1;
     if (x_hi < clip.x_lo || x_lo > clip.x_hi || y_hi < clip.y_lo || y_lo > clip.y_hi) return;
     x_lo = std::max(x_lo, clip.x_lo);
     x_hi = std::min(x_hi, clip.x_hi);
@@ -182,8 +170,8 @@ void fill_box(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2
             int last = std::min(x_hi - 8 * cx, 7);
             std::uint64_t mask = std::uint64_t((0xFFu >> first) & (0xFFu << (7 - last)) & 0xFFu)
                                  << shift;
-            std::uint64_t& cell = screen_surface.cells[y >> 3][cx];
-            if (screen_surface.drawing_colour)
+            std::uint64_t& cell = display_state.surface.cells[y >> 3][cx];
+            if (display_state.surface.drawing_colour)
                 cell |= mask;
             else
                 cell &= ~mask;

@@ -24,12 +24,12 @@ struct ScreenSurface {
     bool display_touched;
 };
 
-extern ScreenSurface screen_surface;
-
-// Pixel access in surface coordinates (x 0..639, y 0..199), for boxes and tests.
+// For tests and tools: the pixel at surface coordinates (x 0..639, y 0..199).
 bool surface_pixel(int x, int y);
 
 // Replaces the cell at (row, column), both from 1, with the glyph of a character.
+// The surface's primitive for one character; the print items store whole runs
+// of glyphs themselves, so only tests and tools call it.
 void draw_glyph(int row, int column, char character);
 
 // Moves text rows top+1 .. bottom up one row and blanks row bottom.
@@ -40,9 +40,10 @@ void scroll_text_window(int top, int bottom);
 // asking the presenter; set_graphics_mode uses it, and tests start from it.
 void surface_enter();
 
-// The character whose glyph the cell at (row, column) holds exactly, or 0.
+// For tests and tools: the character whose glyph the cell at (row, column)
+// holds exactly, or 0.
 char cell_character(int row, int column);
 
-// The 80 characters of a text row read back by cell_character (0 where a
-// cell holds no glyph).
+// For tests and tools: the 80 characters of a text row read back by
+// cell_character (0 where a cell holds no glyph).
 std::string text_row(int row);

@@ -36,20 +36,9 @@
 #include "common/services.h"
 #include "display/font.h"
 #include "display/number_text.h"
-#include "display/presenter.h"
+#include "display/display_state.h"
 #include "display/screen_surface.h"
 #include "platform/stdout_bytes.h"
-
-TextState text_state = {
-    1,      // row
-    1,      // column
-    25,     // screen_rows
-    1,      // window_top
-    24,     // window_bottom
-    80,     // line_width
-    false,  // redirected
-    1,      // redirected_column
-};
 
 namespace {
 
@@ -57,33 +46,26 @@ constexpr int zone_width = 14;
 constexpr char zone_blanks[zone_width + 1] = "              ";
 constexpr std::size_t short_text = 8;
 
-char out_buffer[1 << 16];
-std::size_t out_used = 0;
-// Bytes of out_buffer already written out, and bytes of it that hold whole
-// lines: what a fatal signal's handler writes lies between the two.
-volatile std::sig_atomic_t out_written = 0;
-volatile std::sig_atomic_t out_committed = 0;
-
 // The next `room` bytes of the redirected-output buffer, writing out what it
 // holds first when fewer are free; `room` is at most the buffer's size. The
 // caller writes there and then commits the bytes that count.
 char* out_reserve(std::size_t room) {
-    if (sizeof(out_buffer) - out_used < room) flush_redirected_output();
-    return out_buffer + out_used;
+    if (sizeof(display_state.output.bytes) - display_state.output.used < room) flush_redirected_output();
+    return display_state.output.bytes + display_state.output.used;
 }
 
 // Counts `count` bytes written at out_reserve's pointer as part of the output.
 void out_commit(std::size_t count) {
-    out_used += count;
+    display_state.output.used += count;
 }
 
 // Appends bytes to the redirected-output buffer, writing it out when full.
 void out_bytes(const char* bytes, std::size_t count) {
     while (count > 0) {
-        if (out_used == sizeof(out_buffer)) flush_redirected_output();
-        std::size_t part = std::min(count, sizeof(out_buffer) - out_used);
-        std::memcpy(out_buffer + out_used, bytes, part);
-        out_used += part;
+        if (display_state.output.used == sizeof(display_state.output.bytes)) flush_redirected_output();
+        std::size_t part = std::min(count, sizeof(display_state.output.bytes) - display_state.output.used);
+        std::memcpy(display_state.output.bytes + display_state.output.used, bytes, part);
+        display_state.output.used += part;
         bytes += part;
         count -= part;
     }
@@ -110,10 +92,10 @@ inline void draw_run(std::uint64_t* cell, const char* chars, std::size_t run) {
 
 // The print rules on the surface cursor.
 struct SurfaceLine {
-    static int& column() { return text_state.column; }
+    static int& column() { return display_state.text.column; }
 
     static void line_end() {
-        TextState& t = text_state;
+        TextState& t = display_state.text;
         t.column = 1;
         if (t.row == t.screen_rows) {
             t.row = t.window_bottom;
@@ -128,11 +110,11 @@ struct SurfaceLine {
 
     // Draws the characters from the cursor on, one run per row.
     static void write(const char* chars, std::size_t count) {
-        TextState& t = text_state;
+        TextState& t = display_state.text;
         while (count > 0) {
             if (t.column > t.line_width) line_end();
             std::size_t run = std::min<std::size_t>(count, t.line_width + 1 - t.column);
-            draw_run(&screen_surface.cells[t.row - 1][t.column - 1], chars, run);
+            draw_run(&display_state.surface.cells[t.row - 1][t.column - 1], chars, run);
             t.column += static_cast<int>(run);
             chars += run;
             count -= run;
@@ -143,9 +125,9 @@ struct SurfaceLine {
     // most 14 and never past column 80 (the zone separator ends the line
     // before that).
     static void blanks(int count) {
-        TextState& t = text_state;
+        TextState& t = display_state.text;
         const std::uint64_t blank[2] = {glyphs_by_code[' '], glyphs_by_code[' ']};
-        std::uint64_t* cell = &screen_surface.cells[t.row - 1][t.column - 1];
+        std::uint64_t* cell = &display_state.surface.cells[t.row - 1][t.column - 1];
         int i = 0;
         for (; i + 2 <= count; i += 2) std::memcpy(cell + i, blank, sizeof blank);
         if (i < count) cell[i] = blank[0];
@@ -155,15 +137,15 @@ struct SurfaceLine {
 
 // The print rules on the second column counter, characters to standard output.
 struct RedirectedLine {
-    static int& column() { return text_state.redirected_column; }
+    static int& column() { return display_state.text.redirected_column; }
 
     static void line_end() {
         char* at = out_reserve(2);
         at[0] = '\r';
         at[1] = '\n';
         out_commit(2);
-        out_committed = static_cast<std::sig_atomic_t>(out_used);
-        text_state.redirected_column = 1;
+        display_state.output.committed = static_cast<std::sig_atomic_t>(display_state.output.used);
+        display_state.text.redirected_column = 1;
         presenter_tick();  // the terminal still shows the surface's rule and frame
     }
 
@@ -182,27 +164,27 @@ struct RedirectedLine {
         int printable = 0;
         for (std::size_t i = 0; i < count; ++i)
             printable += static_cast<unsigned char>(chars[i]) >= 32;
-        text_state.redirected_column += printable;
+        display_state.text.redirected_column += printable;
     }
 
     static void blanks(int count) {
         std::memcpy(out_reserve(zone_width), zone_blanks, zone_width);
         out_commit(static_cast<std::size_t>(count));
-        text_state.redirected_column += count;
+        display_state.text.redirected_column += count;
     }
 };
 
 // Whether an item of `length` columns is preceded by a line end: it does not
 // fit on the rest of the row and the cursor is not in column 1.
 inline bool needs_line_end(int column, std::size_t length) {
-    const int room = std::max(0, text_state.line_width + 1 - column);
+    const int room = std::max(0, display_state.text.line_width + 1 - column);
     return length > static_cast<std::size_t>(room) && column != 1;
 }
 
 // The separator of an item whose characters are written.
 template <class Line>
 void end_item(Separator separator) {
-    const int width = text_state.line_width;
+    const int width = display_state.text.line_width;
     const int column = Line::column();
     switch (separator) {
         case Separator::join:
@@ -238,25 +220,25 @@ void print_redirected_number(double value, Separator separator) {
     const int length = write_double_text(value, at);
     at[length] = ' ';
     const std::size_t item = static_cast<std::size_t>(length) + 1;
-    if (needs_line_end(text_state.redirected_column, item)) [[unlikely]] {
+    if (needs_line_end(display_state.text.redirected_column, item)) [[unlikely]] {
         std::memmove(at + 2, at, item);
         at[0] = '\r';
         at[1] = '\n';
         out_commit(2);
-        out_committed = static_cast<std::sig_atomic_t>(out_used);
-        text_state.redirected_column = 1;
+        display_state.output.committed = static_cast<std::sig_atomic_t>(display_state.output.used);
+        display_state.text.redirected_column = 1;
         presenter_tick();
     }
     out_commit(item);
-    text_state.redirected_column += static_cast<int>(item);
+    display_state.text.redirected_column += static_cast<int>(item);
     end_item<RedirectedLine>(separator);
 }
 
 void print_chars(const char* chars, std::size_t length, Separator separator) {
-    if (text_state.redirected) {
+    if (display_state.text.redirected) {
         print_item<RedirectedLine>(chars, length, separator);
     } else {
-        screen_surface.display_touched = true;
+        display_state.surface.display_touched = true;
         print_item<SurfaceLine>(chars, length, separator);
     }
 }
@@ -264,28 +246,29 @@ void print_chars(const char* chars, std::size_t length, Separator separator) {
 }  // namespace
 
 void text_output_init(bool redirected) {
-    text_state.redirected = redirected;
-    text_state.redirected_column = 1;
+    display_state.text.redirected = redirected;
+    display_state.text.redirected_column = 1;
     if (redirected) std::signal(SIGPIPE, SIG_IGN);
-    stdout_register_tail(out_buffer, &out_written, &out_committed);
+    stdout_register_tail(display_state.output.bytes, &display_state.output.written,
+                         &display_state.output.committed);
 }
 
 void text_state_reset() {
-    text_state.screen_rows = text_rows;
-    text_state.window_top = 1;
-    text_state.window_bottom = text_rows - 1;
-    text_state.line_width = text_columns;
-    text_state.row = 1;
-    text_state.column = 1;
+    display_state.text.screen_rows = text_rows;
+    display_state.text.window_top = 1;
+    display_state.text.window_bottom = text_rows - 1;
+    display_state.text.line_width = text_columns;
+    display_state.text.row = 1;
+    display_state.text.column = 1;
 }
 
 void flush_redirected_output() {
     std::size_t done = 0;
-    while (done < out_used) {
-        ssize_t written = write(STDOUT_FILENO, out_buffer + done, out_used - done);
+    while (done < display_state.output.used) {
+        ssize_t written = write(STDOUT_FILENO, display_state.output.bytes + done, display_state.output.used - done);
         if (written > 0) {
             done += static_cast<std::size_t>(written);
-            out_written = static_cast<std::sig_atomic_t>(done);
+            display_state.output.written = static_cast<std::sig_atomic_t>(done);
         } else if (written < 0 && errno == EINTR) {
             continue;
         } else {
@@ -294,21 +277,21 @@ void flush_redirected_output() {
             break;
         }
     }
-    out_committed = 0;
-    out_written = 0;
-    out_used = 0;
+    display_state.output.committed = 0;
+    display_state.output.written = 0;
+    display_state.output.used = 0;
 }
 
 void locate(int row, int column) {
-    screen_surface.display_touched = true;
-    const TextState& t = text_state;
+    display_state.surface.display_touched = true;
+    const TextState& t = display_state.text;
     if (row < 0 || row > 255 || column < 0 || column > 255)
         raise_error(error_illegal_function_call);
     const bool row_ok =
         row != 0 && ((row >= t.window_top && row <= t.window_bottom) || row == t.screen_rows);
     if (!row_ok || column < 1 || column > t.line_width) raise_error(error_illegal_function_call);
-    text_state.row = row;
-    text_state.column = column;
+    display_state.text.row = row;
+    display_state.text.column = column;
 }
 
 void print_text(std::string_view text, Separator separator) {
@@ -316,7 +299,7 @@ void print_text(std::string_view text, Separator separator) {
 }
 
 void print_number(double value, Separator separator) {
-    if (text_state.redirected) {
+    if (display_state.text.redirected) {
         print_redirected_number(value, separator);
         return;
     }
@@ -324,6 +307,6 @@ void print_number(double value, Separator separator) {
     char item[number_text_room + 1];
     const int length = write_double_text(value, item);
     item[length] = ' ';
-    screen_surface.display_touched = true;
+    display_state.surface.display_touched = true;
     print_item<SurfaceLine>(item, static_cast<std::size_t>(length) + 1, separator);
 }

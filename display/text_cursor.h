@@ -14,8 +14,6 @@ struct TextState {
     int redirected_column;  // the second column counter, for redirected output
 };
 
-extern TextState text_state;
-
 // Fixes, once at start-up, whether printed characters go to standard output.
 void text_output_init(bool redirected);
 

@@ -12,16 +12,6 @@ void apply_arithmetic_settings() {
 #endif
 }
 
-std::uint16_t current_control_word() {
-#if defined(__x86_64__) || defined(__i386__)
-    std::uint16_t word;
-    asm volatile("fnstcw %0" : "=m"(word) : : "memory");
-    return word;
-#else
-    return 0;
-#endif
-}
-
 std::uint16_t x87_trap_error(std::uint16_t status_word, std::uint16_t control_word) {
     const unsigned raised = status_word & ~control_word & 0x3F;
     // Invalid operation (a stack fault included) first: it is the exception

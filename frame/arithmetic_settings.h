@@ -31,9 +31,6 @@ enum X87Exception : std::uint16_t {
 // Clears every pending x87 exception and puts the control word in force.
 void apply_arithmetic_settings();
 
-// The x87 control word in force now; 0 where there is no x87 unit.
-std::uint16_t current_control_word();
-
 // The error number for a trap with these status and control words, or 0 when no
 // unmasked exception is pending. Invalid operation and overflow are error 6,
 // division by zero error 11.

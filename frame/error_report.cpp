@@ -1,4 +1,5 @@
 // ErrorReport: the pause prompt and the end of a failed run.
+#include "display/display_state.h"
 #include "frame/error_report.h"
 
 #include <unistd.h>
@@ -7,7 +8,7 @@
 #include <ctime>
 
 #include "common/services.h"
-#include "display/console.h"
+#include "display/program_end.h"
 #include "display/screen_surface.h"
 #include "display/text_cursor.h"
 #include "frame/arithmetic_settings.h"
@@ -48,17 +49,8 @@ void report_error_at(std::uint16_t error_number, std::uintptr_t code_address) {
     run_frame.exit_status = 255;
     apply_arithmetic_settings();
     flush_redirected_output();
-    if (screen_surface.display_touched) restore_startup_display();
+    if (display_state.surface.display_touched) restore_startup_display();
     write_stdout_bytes(format_error_report(error_number, code_location_of(code_address)).text());
     if (run_frame.stdin_is_console && run_frame.stdout_is_console) show_pause_prompt();
     end_program(run_frame.exit_status);
-}
-
-// Kept out of line so that its return address is the caller's own call.
-__attribute__((noinline)) void raise_error(std::uint16_t error_number) {
-    // The return address is the instruction after the call; one byte back lies
-    // inside the call itself, which also holds when the call is the last
-    // instruction of its function.
-    const auto return_address = reinterpret_cast<std::uintptr_t>(__builtin_return_address(0));
-    report_error_at(error_number, return_address - 1);
 }

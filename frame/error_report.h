@@ -1,6 +1,7 @@
 // ErrorReport: how a run-time error ends the run.
 //
-// raise_error (common/services.h) and the arithmetic trap both come here with
+// raise_error (common/services.h, through the error sink the frame installs
+// in common/run_hooks.h) and the arithmetic trap both come here with
 // an error number and the code address of the failure (ErrorReportText gives
 // the report's bytes).
 //

@@ -5,7 +5,8 @@
 
 namespace {
 
-// The module name is a fixed field of eight characters, written whole.
+// Fixed output text: the module name is an eight-character field, spelt
+// with one L and a trailing blank on purpose; do not correct it.
 constexpr std::string_view module_name{"QUILFEN ", 8};
 
 // Appends text to the report.

@@ -4,13 +4,18 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <string_view>
 
+#include "common/run_hooks.h"
 #include "common/services.h"
-#include "display/console.h"
+#include "display/display_choice.h"
+#include "display/display_state.h"
+#include "display/program_end.h"
 #include "display/text_cursor.h"
 #include "frame/arithmetic_settings.h"
 #include "frame/arithmetic_trap.h"
+#include "frame/error_report.h"
 #include "frame/visible_text.h"
 #include "numeric/day_clock.h"
 #include "platform/standard_descriptors.h"
@@ -54,24 +59,27 @@ TimeOfDay time_of_day_after_output() {
     return read_time_of_day();
 }
 
-}  // namespace
-
-bool software_arithmetic_in_use() {
-#if defined(__x86_64__) || defined(__i386__)
-    return run_frame.software_arithmetic;
-#else
-    // No x87 here: software is the only extended arithmetic, NO87 or not.
-    return true;
-#endif
+// The presenter for this terminal, chosen once from the environment
+// (QUILLFEN_DISPLAY, or what the terminal's own variables say); an unknown
+// QUILLFEN_DISPLAY gets cells and one line on standard error.
+void choose_presenter() {
+    const DisplayChoice choice = choose_display([](const char* name) { return std::getenv(name); });
+    if (!choice.warning.empty())
+        (void)!write(STDERR_FILENO, choice.warning.data(), choice.warning.size());
+    use_display(choice.kind);
 }
 
+}  // namespace
+
 void run_program(void (*driver)()) {
+    install_error_sink(report_error_at);
     open_standard_descriptors();
     // A closed pipe must not end the run, not even at the NO87 text, and a
     // file size limit is a write error like a full disk.
     if (isatty(STDOUT_FILENO) != 1) std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
     take_no87_entry();
+    note_software_arithmetic(run_frame.software_arithmetic);
     install_arithmetic_trap();
     apply_arithmetic_settings();
     std::signal(SIGINT, SIG_IGN);
@@ -80,6 +88,7 @@ void run_program(void (*driver)()) {
     text_output_init(!run_frame.stdout_is_console);
     time_of_day_source = time_of_day_after_output;
     start_console();
+    choose_presenter();
     driver();
     // A driver ends the process itself; one that returns has nothing left to do.
     end_program(0);

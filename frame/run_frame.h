@@ -1,7 +1,8 @@
 // RunFrame: the process around the benchmark, from entry to the driver.
 //
 // Start-up, in this order: every variable of the program starts at zero (static
-// storage, nothing to do at run time); descriptors 0 to 2 that are closed are
+// storage, nothing to do at run time); the error sink that raise_error hands
+// errors to is installed (common/run_hooks.h); descriptors 0 to 2 that are closed are
 // opened on /dev/null, before anything else opens a file; SIGPIPE (when
 // standard output is not a terminal) and SIGXFSZ are ignored, so a closed pipe
 // or a file size limit is a write error and never ends the run, the NO87 text
@@ -11,6 +12,8 @@
 // output are the terminal is recorded and the printed text's destination fixed
 // from it; every clock reading is made to write out the buffered text first, so
 // the timed span ends after the whole listing is written; start_console; the
+// presenter is chosen from the environment (DisplayChoice: QUILLFEN_DISPLAY,
+// else the terminal's own variables; cells where nothing says graphics); the
 // driver, which never returns.
 //
 // NO87: the first entry that begins with exactly "NO87=" (upper case) sets

@@ -36,26 +36,6 @@ Normalised normalise(ExtendedFields f) {
     return {exponent - shift, f.significand << shift};
 }
 
-// Orders two nonzero magnitudes; infinity above every finite one.
-Ordering compare_magnitudes(ExtendedFields a, ExtendedFields b) {
-    if (is_infinite(a) || is_infinite(b)) {
-        if (is_infinite(a) && is_infinite(b)) return Ordering::equal;
-        return is_infinite(a) ? Ordering::greater : Ordering::less;
-    }
-    const Normalised x = normalise(a);
-    const Normalised y = normalise(b);
-    if (x.exponent != y.exponent)
-        return x.exponent < y.exponent ? Ordering::less : Ordering::greater;
-    if (x.significand != y.significand)
-        return x.significand < y.significand ? Ordering::less : Ordering::greater;
-    return Ordering::equal;
-}
-
-// True when the value denotes zero: a zero significand at any finite exponent.
-bool denotes_zero(ExtendedFields f) {
-    return is_finite(f) && f.significand == 0;
-}
-
 }  // namespace
 
 IntegerKind integer_kind(ExtendedFields f) {
@@ -68,17 +48,4 @@ IntegerKind integer_kind(ExtendedFields f) {
     if (fraction_bits > 0 && (n.significand << (64 - fraction_bits)) != 0)
         return IntegerKind::not_integer;
     return ((n.significand >> fraction_bits) & 1) != 0 ? IntegerKind::odd : IntegerKind::even;
-}
-
-Ordering compare_fields(ExtendedFields left, ExtendedFields right) {
-    if (is_nan(left) || is_nan(right)) return Ordering::unordered;
-    const bool left_zero = denotes_zero(left);
-    const bool right_zero = denotes_zero(right);
-    if (left_zero && right_zero) return Ordering::equal;
-    if (left_zero) return right.negative ? Ordering::greater : Ordering::less;
-    if (right_zero) return left.negative ? Ordering::less : Ordering::greater;
-    if (left.negative != right.negative) return left.negative ? Ordering::less : Ordering::greater;
-    const Ordering by_magnitude = compare_magnitudes(left, right);
-    if (!left.negative || by_magnitude == Ordering::equal) return by_magnitude;
-    return by_magnitude == Ordering::less ? Ordering::greater : Ordering::less;
 }

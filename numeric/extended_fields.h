@@ -13,8 +13,6 @@
 //
 // Special cases: biased exponent 0 holds zero and the subnormals, 0x7FFF the
 // infinities (significand 0x8000000000000000) and the NaNs (anything else).
-// The comparison normalises the significand first, so encodings with a
-// clear integer bit order by the value they denote.
 #pragma once
 
 #include <cstdint>
@@ -49,7 +47,7 @@ inline ExtendedFields fields_of(const extended& value) {
     std::memcpy(&top, bytes + 8, 2);
     return {(top & 0x8000) != 0, static_cast<std::uint16_t>(top & 0x7FFF), significand};
 }
-// The host extended value with exactly these fields.
+// For tests: the host extended value with exactly these fields.
 extended extended_from_fields(ExtendedFields fields);
 #endif
 
@@ -89,6 +87,3 @@ enum class IntegerKind { not_integer, even, odd };
 // anything else: a fraction, a magnitude below 1 or of 2^64 and more, an
 // infinity or a NaN.
 IntegerKind integer_kind(ExtendedFields f);
-
-// Exact order of two values; `unordered` when either is a NaN. +0 equals -0.
-Ordering compare_fields(ExtendedFields left, ExtendedFields right);

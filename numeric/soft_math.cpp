@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr std::uint16_t bias = 0x3FFF;
-
 // The same three fields under the name the argument checks take.
 ExtendedFields fields(SoftExtended a) {
     return ExtendedFields{a.negative, a.exponent, a.significand};

@@ -14,6 +14,7 @@
 #include "bench/bench_driver.h"
 #include "common/services.h"
 #include "common/soft_extended.h"
+#include "display/display_state.h"
 #include "display/font.h"
 #include "display/number_text.h"
 #include "display/text_cursor.h"
@@ -197,7 +198,7 @@ BENCHMARK(BM_HeadlessSpanSoftware)->Unit(benchmark::kMillisecond);
 // Redirected to a file: fd 1 points at the file only while the span runs.
 void BM_RedirectedSpan(benchmark::State& state) {
     set_graphics_mode(2);
-    text_state.redirected = true;
+    display_state.text.redirected = true;
     char path[] = "/tmp/quillfen-perf-XXXXXX";
     int file = mkstemp(path);
     int saved = dup(STDOUT_FILENO);
@@ -205,7 +206,7 @@ void BM_RedirectedSpan(benchmark::State& state) {
         std::fflush(stdout);
         dup2(file, STDOUT_FILENO);
         random_state = 0x050000;
-        text_state.redirected_column = 1;
+        display_state.text.redirected_column = 1;
         run_listing<extended>();
         flush_redirected_output();
         dup2(saved, STDOUT_FILENO);
@@ -214,7 +215,7 @@ void BM_RedirectedSpan(benchmark::State& state) {
         lseek(file, 0, SEEK_SET);
         state.ResumeTiming();
     }
-    text_state.redirected = false;
+    display_state.text.redirected = false;
     close(file);
     close(saved);
     unlink(path);

@@ -12,8 +12,9 @@
 
 #include "bench/bench_driver.h"
 #include "bench/listing_area.h"
-#include "bench/test_phases.h"
+#include "bench/phases.h"
 #include "common/soft_extended.h"
+#include "display/display_state.h"
 #include "display/kitty_encoder.h"
 #include "display/screen_surface.h"
 #include "display/sixel_encoder.h"
@@ -40,13 +41,13 @@ void make_surfaces() {
     time_of_day_source = fed_clock;
     run_to_result<native_extended>();
     time_of_day_source = read_time_of_day;
-    std::memcpy(key_wait, screen_surface.cells, sizeof key_wait);
+    std::memcpy(key_wait, display_state.surface.cells, sizeof key_wait);
     text_output_init(false);
     surface_enter();
     random_state = 0x050000;
     begin_listing<native_extended>();
     run_phase_to<native_extended>(5, 5000.0f);
-    std::memcpy(listing, screen_surface.cells, sizeof listing);
+    std::memcpy(listing, display_state.surface.cells, sizeof listing);
     std::uint64_t seed = 99;
     for (auto& row : noise)
         for (auto& cell : row) cell = seed = seed * 6364136223846793005ull + 1442695040888963407ull;

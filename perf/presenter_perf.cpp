@@ -20,10 +20,10 @@
 
 #include "bench/bench_driver.h"
 #include "common/services.h"
+#include "display/display_state.h"
 #include "display/font.h"
-#include "display/presenter.h"
 #include "display/screen_surface.h"
-#include "display/terminal_frame.h"
+#include "display/terminal_refresh.h"
 #include "display/text_cursor.h"
 #include "numeric/random_source.h"
 #include "platform/terminal.h"
@@ -164,8 +164,8 @@ void BM_FrameOfARollingPage(benchmark::State& state) {
     CellGlyphIndex glyphs;
     build_cell_glyph_index(glyphs, font_glyphs, font_first, font_last - font_first + 1);
     ShownCells shown = {};
-    static FrameBytes out;
-    FrameTarget target = {80, 25, CellCharset::utf8, &glyphs};
+    static RefreshBytes out;
+    RefreshTarget target = {80, 25, CellCharset::utf8, &glyphs};
     surface_enter();
     draw_box(0, 25, 639, 25, 1, -1);
     double x = 1;
@@ -180,7 +180,7 @@ void BM_FrameOfARollingPage(benchmark::State& state) {
             print_text(" ", Separator::line_end);
         }
         state.ResumeTiming();
-        build_terminal_frame(screen_surface.cells, shown, target, out);
+        build_terminal_refresh(display_state.surface.cells, shown, target, out);
         bytes += out.length;
         benchmark::DoNotOptimize(out.bytes[0]);
     }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/services.h"
+#include "display/display_state.h"
 #include "display/font.h"
 #include "display/screen_surface.h"
 
@@ -137,7 +138,7 @@ TEST_F(CellCharacterMapTest, NoSetPixelShowsAsBlank) {
 std::u32string shown_row(const CellGlyphIndex& index, int r) {
     std::u32string s;
     for (int c = 0; c < 80; ++c)
-        s += map_cell_character(index, screen_surface.cells[r][c], CellCharset::utf8);
+        s += map_cell_character(index, display_state.surface.cells[r][c], CellCharset::utf8);
     return s;
 }
 

@@ -120,24 +120,7 @@ TEST(CompareValues, ExactOrderWithUnordered) {
         {"NaN right", 1.0L, -quiet_nan, Ordering::unordered},
         {"NaN with itself", quiet_nan, quiet_nan, Ordering::unordered},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(compare_values(c.left, c.right), c.expected) << c.name;
-        EXPECT_EQ(compare_fields(fields_of(c.left), fields_of(c.right)), c.expected) << c.name;
-    }
-}
-
-TEST(CompareValues, FieldsOrderEncodingsByTheirValue) {
-    // Encodings the host arithmetic never makes, which a software type may:
-    // the pseudo-subnormal equals the smallest normal, an unnormal equals
-    // the normal number it denotes, a zero significand is zero at any exponent.
-    const ExtendedFields pseudo_subnormal = {false, 0, top_bit};
-    const ExtendedFields unnormal_two = {false, 0x4001, top_bit >> 1};
-    const ExtendedFields unnormal_zero = {true, 0x4000, 0};
-    EXPECT_EQ(compare_fields(pseudo_subnormal, fields_of(smallest_normal)), Ordering::equal);
-    EXPECT_EQ(compare_fields(unnormal_two, fields_of(2.0L)), Ordering::equal);
-    EXPECT_EQ(compare_fields(unnormal_two, fields_of(3.0L)), Ordering::less);
-    EXPECT_EQ(compare_fields(unnormal_zero, fields_of(0.0L)), Ordering::equal);
-    EXPECT_EQ(compare_fields(unnormal_zero, fields_of(-smallest_subnormal)), Ordering::greater);
+    for (const Case& c : cases) EXPECT_EQ(compare_values(c.left, c.right), c.expected) << c.name;
 }
 
 // Calls that must end the run with an error report; stdout, where the

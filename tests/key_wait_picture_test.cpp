@@ -6,6 +6,7 @@
 
 #include "bench/bench_driver.h"
 #include "common/soft_extended.h"
+#include "display/display_state.h"
 #include "display/screen_surface.h"
 #include "display/text_cursor.h"
 #include "numeric/day_clock.h"
@@ -20,7 +21,7 @@ TimeOfDay fed_clock() {
 }
 
 TEST(KeyWaitPicture, ShowsBannerFrameAndResultOnly) {
-    text_output_init(false);
+    reset_display_state();
     surface_enter();  // the surface in place, so no host display is asked for
     random_state = 0x050000;
     time_of_day_source = fed_clock;
@@ -47,8 +48,8 @@ TEST(KeyWaitPicture, ShowsBannerFrameAndResultOnly) {
         }
     }
     EXPECT_EQ(text_row(10).substr(14, result.size()), result);
-    EXPECT_EQ(text_state.row, 11);
-    EXPECT_EQ(text_state.column, 1);
+    EXPECT_EQ(display_state.text.row, 11);
+    EXPECT_EQ(display_state.text.column, 1);
 }
 
 }  // namespace

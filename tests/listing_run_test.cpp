@@ -11,9 +11,12 @@
 #include <vector>
 
 #include "child_process.h"
+#include "bench/phases.h"
 #include "tools/lib/listing_layout.h"
 
 namespace {
+
+constexpr long all_steps = phase_count * steps_per_phase;
 
 const std::string program_path = std::string(QUILLFEN_BINARY_DIR) + "/quillfen";
 
@@ -70,12 +73,12 @@ INSTANTIATE_TEST_SUITE_P(Listing, ListingRun, ::testing::Values(true),
 TEST_P(ListingRun, IsWholeAndMatchesTheKnownExactPhases) {
     ListingReport report = check_listing(*listing, GetParam());
     EXPECT_TRUE(report.ok) << report.message;
-    EXPECT_EQ(report.steps, 400000);
+    EXPECT_EQ(report.steps, all_steps);
     EXPECT_EQ(report.exact_checksum, known_exact_phases_checksum);
     if (GetParam()) {
         EXPECT_EQ(report.full_checksum, known_software_listing_checksum);
     }
-    EXPECT_EQ(step_lines().size(), 400000u);
+    EXPECT_EQ(step_lines().size(), static_cast<size_t>(all_steps));
 }
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -100,7 +103,7 @@ struct Draws {
 
 TEST_P(ListingRun, EveryValueLiesNearItsTrueValue) {
     const std::vector<std::string> lines = step_lines();
-    ASSERT_EQ(lines.size(), 400000u);
+    ASSERT_EQ(lines.size(), static_cast<size_t>(all_steps));
     Draws r;
     // Error allowed: the function's (2e-15, relative above 1) for each call,
     // widened by 1 + tan^2 for the tangent, half a unit of the stored double,
@@ -118,9 +121,9 @@ TEST_P(ListingRun, EveryValueLiesNearItsTrueValue) {
     auto err = [](long double f) { return 2e-15L * std::fmax(1.0L, std::fabs(f)); };
     const long double pi_addend = 3.1415926;
     const long double e_addend = 2.7f;
-    for (int phase = 1; phase <= 8; ++phase) {
-        for (int x = 1; x <= 50000; ++x) {
-            const std::string& line = lines[(phase - 1) * 50000 + x - 1];
+    for (int phase = 1; phase <= phase_count; ++phase) {
+        for (int x = 1; x <= steps_per_phase; ++x) {
+            const std::string& line = lines[(phase - 1) * steps_per_phase + x - 1];
             char* end = nullptr;
             std::string normal = line;
             for (char& ch : normal)
@@ -191,13 +194,13 @@ size_t step_start(const std::string& s, long n) {
 }
 
 std::string change_a_digit_in_phase_3(std::string s) {
-    size_t pos = step_start(s, 2 * 50000 + 10);
+    size_t pos = step_start(s, 2 * steps_per_phase + 10);
     size_t digit = s.find_first_of("12345678", pos);
     s[digit] = s[digit] == '1' ? '2' : '1';
     return s;
 }
 std::string drop_a_zone_blank_in_phase_5(std::string s) {
-    size_t pos = step_start(s, 4 * 50000 + 10);
+    size_t pos = step_start(s, 4 * steps_per_phase + 10);
     size_t blanks = s.find("  ", pos);
     s.erase(blanks, 1);
     return s;

@@ -8,9 +8,10 @@
 
 #include "bench/bench_driver.h"
 #include "bench/listing_area.h"
-#include "bench/test_phases.h"
+#include "bench/phases.h"
 #include "common/services.h"
 #include "common/soft_extended.h"
+#include "display/display_state.h"
 #include "display/screen_surface.h"
 #include "display/text_cursor.h"
 #include "numeric/random_source.h"
@@ -20,7 +21,7 @@ namespace {
 class Listing : public ::testing::Test {
    protected:
     void SetUp() override {
-        text_output_init(false);
+        reset_display_state();
         surface_enter();
         random_state = 0x050000;
     }
@@ -58,8 +59,8 @@ TEST_F(Listing, FirstStepOfPhaseOneFillsItsZones) {
     EXPECT_NEAR(number_at(5, 57), std::tan(1.0L), 1e-14);
     EXPECT_EQ(row.substr(73, 4), "    ");
     EXPECT_EQ(row.substr(77), "###") << "cells after the tail keep what they held";
-    EXPECT_EQ(text_state.row, 6);
-    EXPECT_EQ(text_state.column, 1);
+    EXPECT_EQ(display_state.text.row, 6);
+    EXPECT_EQ(display_state.text.column, 1);
 }
 
 // x = 22 is the 7th step of the second page: C in exponent form ends in column
@@ -83,13 +84,13 @@ TEST_F(Listing, ExponentFormTangentPushesTheTailToTheNextRow) {
     EXPECT_EQ(text_row(12).substr(0, 4), "    ");
     EXPECT_EQ(text_row(12).substr(4), row12_before.substr(4))
         << "the tail row keeps the rest of its line";
-    EXPECT_EQ(text_state.row, 13);
+    EXPECT_EQ(display_state.text.row, 13);
 
     SetUp();
     begin_listing<native_extended>();
     run_phase_to<native_extended>(1, 30.0f);
     EXPECT_NEAR(number_at(20, 1), 2 * std::sin(30.0L), 1e-14);
-    EXPECT_EQ(text_state.row, 5) << "the page of x = 16..30 ends with a return home";
+    EXPECT_EQ(display_state.text.row, 5) << "the page of x = 16..30 ends with a return home";
 
     SetUp();
     begin_listing<native_extended>();
@@ -105,7 +106,7 @@ TEST_F(Listing, PhaseTwoStartsWithAShortPage) {
     EXPECT_EQ(row_counter, 5.0f);
     locate(5, 1);
     run_phase_to<native_extended>(2, 10.0f);
-    EXPECT_EQ(text_state.row, 5);
+    EXPECT_EQ(display_state.text.row, 5);
     double b10 = number_at(14, 29);
     EXPECT_GE(b10, std::log(10.0));
     EXPECT_LT(b10, std::log(10.0) + 1);
@@ -118,7 +119,7 @@ TEST_F(Listing, PhaseTwoStartsWithAShortPage) {
     double b11 = number_at(5, 29);
     EXPECT_GE(b11, std::log(11.0));
     EXPECT_LT(b11, std::log(11.0) + 1);
-    EXPECT_EQ(text_state.row, 6);
+    EXPECT_EQ(display_state.text.row, 6);
 }
 
 // Phase 2, x from 231 to 708: C in exponent form with a three-digit exponent
@@ -136,8 +137,8 @@ TEST_F(Listing, LargeExponentialsTakeOneRowEach) {
     EXPECT_NEAR(number_at(10, 57) / std::exp(256.0L), 1.0, 1e-14);
     EXPECT_EQ(row[letter + 5], ' ') << "the item's blank";
     EXPECT_EQ(row[letter + 6], ' ') << "the one-blank tail";
-    EXPECT_EQ(text_state.row, 11);
-    EXPECT_EQ(text_state.column, 1);
+    EXPECT_EQ(display_state.text.row, 11);
+    EXPECT_EQ(display_state.text.column, 1);
 
     SetUp();
     begin_listing<native_extended>();
@@ -145,8 +146,8 @@ TEST_F(Listing, LargeExponentialsTakeOneRowEach) {
     locate(5, 1);
     run_phase_to<native_extended>(2, 708.0f);
     EXPECT_GT(value_c, 3.02e307);
-    EXPECT_EQ(text_state.column, 1);
-    EXPECT_EQ(text_state.row, 5 + (708 - 10) % 15) << "one row per step throughout";
+    EXPECT_EQ(display_state.text.column, 1);
+    EXPECT_EQ(display_state.text.row, 5 + (708 - 10) % 15) << "one row per step throughout";
 }
 
 // Phase 3, x = 32203: B is exactly 32265.5, an item of 9 columns, so C starts
@@ -175,7 +176,7 @@ TEST_F(Listing, TheListingNeverLeavesRowsFiveToTwentyOne) {
     draw_box(0, 25, 639, 25, 1, -1);
     begin_listing<native_extended>();
     run_phase<native_extended>(1);
-    for (int n = 2; n <= 8; ++n) {
+    for (int n = 2; n <= phase_count; ++n) {
         locate(5, 1);
         run_phase<native_extended>(n);
     }

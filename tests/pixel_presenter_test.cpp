@@ -1,7 +1,8 @@
 // The pixel presenter against a fake terminal (a sink that takes a set
-// number of bytes per write) and a fake pacer: the scale chosen from the
-// pixel size, refusal of a small area, the skipped frame while the terminal
-// is behind, the exact present, resizes, and the bytes of leaving.
+// number of bytes per write): the scale chosen from the pixel size, refusal
+// of a small area, the skipped refresh while the terminal is behind, the
+// exact present, resizes, and the bytes of leaving. Its pacing is every
+// presenter's (display_state_test.cpp).
 #include "display/pixel_presenter.h"
 
 #include <gtest/gtest.h>
@@ -13,14 +14,6 @@
 #include "display/sixel_encoder.h"
 
 namespace {
-
-int arms = 0, disarms = 0;
-volatile std::sig_atomic_t* armed_flag = nullptr;
-void fake_arm(long, volatile std::sig_atomic_t* flag) {
-    ++arms;
-    armed_flag = flag;
-}
-void fake_disarm() { ++disarms; }
 
 // The terminal: takes at most `budget` bytes per write_some (-1: no limit);
 // write_all takes everything unless `stuck`; `gone` makes every write fail.
@@ -49,14 +42,11 @@ const TerminalPixels xterm_area = {120, 40, 720, 520};  // 6 x 13 cells
 class PixelPresenterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        arms = disarms = 0;
-        armed_flag = nullptr;
         for (int r = 0; r < text_rows; ++r)
             for (int c = 0; c < text_columns; ++c) cells[r][c] = (r * 131 + c * 7) % 5 == 0 ? 0xF0F0F0F00F0F0F0Full : 0;
     }
     static inline SurfaceCells cells;
     FakeTerminal terminal;
-    FramePacer pacer{fake_arm, fake_disarm};
 };
 
 TEST(PixelScale, FromThePixelSize) {
@@ -84,51 +74,47 @@ TEST(PixelScale, FromThePixelSize) {
 }
 
 TEST_F(PixelPresenterTest, RefusesAnAreaTooSmallAndSendsNothing) {
-    PixelPresenter presenter(PixelEncoding::sixel, terminal.sink(), pacer);
-    EXPECT_FALSE(presenter.enter(cells, {80, 25, 640, 400}));
+    PixelPresenter presenter(PixelEncoding::sixel, terminal.sink());
+    EXPECT_FALSE(presenter.enter({80, 25, 640, 400}));
     EXPECT_FALSE(presenter.active());
-    presenter.frame(cells);
+    presenter.refresh(cells);
     presenter.present(cells);
     EXPECT_EQ(terminal.received, "");
-    EXPECT_EQ(arms, 0);
 }
 
-TEST_F(PixelPresenterTest, EnterSendsTheWholePictureAndArmsThePacer) {
-    PixelPresenter presenter(PixelEncoding::sixel, terminal.sink(), pacer);
-    ASSERT_TRUE(presenter.enter(cells, xterm_area));
+TEST_F(PixelPresenterTest, TheFirstRefreshSendsTheWholePicture) {
+    PixelPresenter presenter(PixelEncoding::sixel, terminal.sink());
+    ASSERT_TRUE(presenter.enter(xterm_area));
+    EXPECT_EQ(terminal.received, "") << "entering sends nothing";
+    presenter.refresh(cells);
     std::string whole;
     encode_sixel(cells, nullptr, 1, whole);
     EXPECT_EQ(terminal.received, clear + whole);
-    EXPECT_EQ(arms, 1);
-    EXPECT_EQ(armed_flag, &presenter.frame_due);
     EXPECT_EQ(presenter.bytes_sent(), terminal.received.size());
 }
 
-TEST_F(PixelPresenterTest, TickSendsOnlyWhenAFrameIsDueAndOnlyTheChange) {
-    PixelPresenter presenter(PixelEncoding::sixel, terminal.sink(), pacer);
-    ASSERT_TRUE(presenter.enter(cells, xterm_area));
+TEST_F(PixelPresenterTest, ARefreshSendsOnlyTheChange) {
+    PixelPresenter presenter(PixelEncoding::sixel, terminal.sink());
+    ASSERT_TRUE(presenter.enter(xterm_area));
+    presenter.refresh(cells);
     static SurfaceCells before;
     std::memcpy(before, cells, sizeof before);
     terminal.received.clear();
     cells[3][3] ^= 0xFF;
-    presenter.tick(cells);  // not due
-    EXPECT_EQ(terminal.received, "");
-    presenter.frame_due = 1;
-    presenter.tick(cells);
+    presenter.refresh(cells);
     std::string change;
     encode_sixel(cells, &before, 1, change);
     EXPECT_EQ(terminal.received, change);
-    EXPECT_EQ(presenter.frame_due, 0);
     terminal.received.clear();
-    presenter.frame(cells);  // nothing changed since
+    presenter.refresh(cells);  // nothing changed since
     EXPECT_EQ(terminal.received, "");
-    EXPECT_EQ(arms, 3);  // enter, and each frame arms the next
 }
 
 TEST_F(PixelPresenterTest, SkipsFramesWhileTheTerminalIsBehind) {
     terminal.budget = 100;
-    PixelPresenter presenter(PixelEncoding::sixel, terminal.sink(), pacer);
-    ASSERT_TRUE(presenter.enter(cells, xterm_area));
+    PixelPresenter presenter(PixelEncoding::sixel, terminal.sink());
+    ASSERT_TRUE(presenter.enter(xterm_area));
+    presenter.refresh(cells);
     std::string first = clear;
     encode_sixel(cells, nullptr, 1, first);
     ASSERT_GT(first.size(), 300u);
@@ -136,10 +122,10 @@ TEST_F(PixelPresenterTest, SkipsFramesWhileTheTerminalIsBehind) {
     static SurfaceCells before;
     std::memcpy(before, cells, sizeof before);
     cells[20][1] ^= 0xFF00;
-    presenter.frame(cells);  // still finishing the first frame: this one is skipped
+    presenter.refresh(cells);  // still finishing the first refresh: this one is skipped
     EXPECT_EQ(terminal.received, first.substr(0, 200));
     terminal.budget = -1;
-    presenter.frame(cells);  // the first one completes, then the change follows
+    presenter.refresh(cells);  // the first one completes, then the change follows
     std::string change;
     encode_sixel(cells, &before, 1, change);
     EXPECT_EQ(terminal.received, first + change);
@@ -147,8 +133,8 @@ TEST_F(PixelPresenterTest, SkipsFramesWhileTheTerminalIsBehind) {
 
 TEST_F(PixelPresenterTest, PresentWaitsForTheTerminal) {
     terminal.budget = 0;  // takes nothing without waiting
-    PixelPresenter presenter(PixelEncoding::kitty, terminal.sink(), pacer);
-    ASSERT_TRUE(presenter.enter(cells, xterm_area));
+    PixelPresenter presenter(PixelEncoding::kitty, terminal.sink());
+    ASSERT_TRUE(presenter.enter(xterm_area));
     EXPECT_EQ(terminal.received, "");
     presenter.present(cells);
     std::string whole = clear;
@@ -157,12 +143,13 @@ TEST_F(PixelPresenterTest, PresentWaitsForTheTerminal) {
 }
 
 TEST_F(PixelPresenterTest, ResizeRepaintsAtTheNewScaleOrStops) {
-    PixelPresenter presenter(PixelEncoding::kitty, terminal.sink(), pacer);
-    ASSERT_TRUE(presenter.enter(cells, xterm_area));
+    PixelPresenter presenter(PixelEncoding::kitty, terminal.sink());
+    ASSERT_TRUE(presenter.enter(xterm_area));
+    presenter.refresh(cells);
     terminal.received.clear();
     EXPECT_TRUE(presenter.resize({160, 50, 1280, 850}));
     EXPECT_EQ(presenter.scale(), 2);
-    presenter.frame(cells);
+    presenter.refresh(cells);
     std::string whole = clear;
     encode_kitty(cells, nullptr, 2, pixel_kitty_image_id, whole);
     EXPECT_EQ(terminal.received, whole);
@@ -170,11 +157,11 @@ TEST_F(PixelPresenterTest, ResizeRepaintsAtTheNewScaleOrStops) {
     terminal.received.clear();
     EXPECT_FALSE(presenter.resize({80, 25, 480, 325}));
     cells[0][0] ^= 1;
-    presenter.frame(cells);
+    presenter.refresh(cells);
     presenter.present(cells);
     EXPECT_EQ(terminal.received, "");
     EXPECT_TRUE(presenter.resize(xterm_area));
-    presenter.frame(cells);
+    presenter.refresh(cells);
     whole = clear;
     encode_kitty(cells, nullptr, 1, pixel_kitty_image_id, whole);
     EXPECT_EQ(terminal.received, whole);
@@ -184,9 +171,9 @@ TEST_F(PixelPresenterTest, LeaveFinishesTheFrameThenRemovesThePicture) {
     for (PixelEncoding encoding : {PixelEncoding::sixel, PixelEncoding::kitty}) {
         terminal.received.clear();
         terminal.budget = 50;
-        disarms = 0;
-        PixelPresenter presenter(encoding, terminal.sink(), pacer);
-        ASSERT_TRUE(presenter.enter(cells, xterm_area));
+        PixelPresenter presenter(encoding, terminal.sink());
+        ASSERT_TRUE(presenter.enter(xterm_area));
+        presenter.refresh(cells);
         presenter.leave();
         std::string expected = clear;
         if (encoding == PixelEncoding::sixel) {
@@ -197,21 +184,21 @@ TEST_F(PixelPresenterTest, LeaveFinishesTheFrameThenRemovesThePicture) {
             expected += "\x1b_Ga=d,d=I,i=1363542017,q=2\x1b\\" + clear;
         }
         EXPECT_EQ(terminal.received, expected);
-        EXPECT_EQ(disarms, 1);
         EXPECT_FALSE(presenter.active());
         const std::size_t length = terminal.received.size();
-        presenter.frame(cells);
+        presenter.refresh(cells);
         presenter.leave();
         EXPECT_EQ(terminal.received.size(), length) << "nothing after leaving";
     }
 }
 
 TEST_F(PixelPresenterTest, AGoneTerminalEndsPresenting) {
-    PixelPresenter presenter(PixelEncoding::sixel, terminal.sink(), pacer);
-    ASSERT_TRUE(presenter.enter(cells, xterm_area));
+    PixelPresenter presenter(PixelEncoding::sixel, terminal.sink());
+    ASSERT_TRUE(presenter.enter(xterm_area));
+    presenter.refresh(cells);
     terminal.gone = true;
     cells[1][1] ^= 1;
-    presenter.frame(cells);
+    presenter.refresh(cells);
     EXPECT_FALSE(presenter.active());
 }
 

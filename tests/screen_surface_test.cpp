@@ -1,5 +1,6 @@
 // Pixel-exact checks of the surface: boxes with clipping and colours, glyph
 // cells, scrolling, and entering and clearing the surface.
+#include "display/display_state.h"
 #include "display/screen_surface.h"
 
 #include <gtest/gtest.h>
@@ -19,9 +20,8 @@ namespace {
 class Surface : public ::testing::Test {
    protected:
     void SetUp() override {
-        text_output_init(false);
+        reset_display_state();
         surface_enter();
-        screen_surface.display_touched = false;
     }
 };
 
@@ -85,10 +85,10 @@ const std::vector<BoxCase> box_cases = {
      [](int, int) { return true; }},
     {"a narrower viewport clips boxes",
      [] {
-         screen_surface.x_min = 100;
-         screen_surface.x_max = 199;
-         screen_surface.y_min = 50;
-         screen_surface.y_max = 99;
+         display_state.surface.x_min = 100;
+         display_state.surface.x_max = 199;
+         display_state.surface.y_min = 50;
+         display_state.surface.y_max = 99;
          draw_box(150, 60, 300, 120, 1, -1);
          fill_box(0, 0, 120, 55, 1);
      },
@@ -113,8 +113,8 @@ TEST_F(Surface, BoxesWriteExactlyTheirClippedPixels) {
         SetUp();
         c.draw();
         EXPECT_EQ(pixel_mismatches(c.expected), std::vector<std::string>{}) << c.name;
-        EXPECT_EQ(screen_surface.line_style, -1) << c.name;
-        EXPECT_TRUE(screen_surface.display_touched) << c.name;
+        EXPECT_EQ(display_state.surface.line_style, -1) << c.name;
+        EXPECT_TRUE(display_state.surface.display_touched) << c.name;
     }
 }
 
@@ -148,7 +148,7 @@ TEST_F(Surface, OnlyTheLowByteOfAColourCountsAndMinusOneIsTheForeground) {
             return x < 320;
         };
         EXPECT_EQ(pixel_mismatches(expected), std::vector<std::string>{}) << "colour " << c.colour;
-        EXPECT_EQ(screen_surface.drawing_colour, c.draws_foreground ? 1 : 0);
+        EXPECT_EQ(display_state.surface.drawing_colour, c.draws_foreground ? 1 : 0);
     }
 }
 
@@ -172,10 +172,10 @@ TEST_F(Surface, EveryPrintableCharacterReadsBackFromItsCell) {
         draw_glyph(7, 9, static_cast<char>(code));
         EXPECT_EQ(cell_character(7, 9), static_cast<char>(code)) << code;
     }
-    screen_surface.cells[6][8] = 0x0102040810204080u;  // a diagonal no character has
+    display_state.surface.cells[6][8] = 0x0102040810204080u;  // a diagonal no character has
     EXPECT_EQ(cell_character(7, 9), 0);
     draw_glyph(7, 9, '\t');
-    EXPECT_EQ(screen_surface.cells[6][8], 0u);
+    EXPECT_EQ(display_state.surface.cells[6][8], 0u);
 }
 
 // Glyphs keep their right column blank, and their bottom row unless they
@@ -206,13 +206,13 @@ TEST_F(Surface, ScrollMovesRowsInsideTheWindowOnlyAndBlanksItsBottom) {
     for (const ScrollCase& c : cases) {
         for (int r = 0; r < text_rows; ++r)
             for (int col = 0; col < text_columns; ++col)
-                screen_surface.cells[r][col] = (std::uint64_t(r + 1) << 32) | (col + 1);
+                display_state.surface.cells[r][col] = (std::uint64_t(r + 1) << 32) | (col + 1);
         scroll_text_window(c.top, c.bottom);
         for (int row = 1; row <= text_rows; ++row) {
             const int from = row < c.top || row > c.bottom ? row : row == c.bottom ? 0 : row + 1;
             for (int col = 0; col < text_columns; ++col) {
                 const std::uint64_t want = from ? (std::uint64_t(from) << 32) | (col + 1) : 0;
-                ASSERT_EQ(screen_surface.cells[row - 1][col], want)
+                ASSERT_EQ(display_state.surface.cells[row - 1][col], want)
                     << "scroll " << c.top << ".." << c.bottom << ", row " << row;
             }
         }
@@ -230,46 +230,46 @@ TEST_F(Surface, ScrollMovesGraphicsUpOneTextRow) {
 }
 
 TEST_F(Surface, EnteringTheSurfaceBlanksItAndResetsTheTextState) {
-    screen_surface.graphics_mode = false;
-    std::memset(screen_surface.cells, 0xA5, sizeof(screen_surface.cells));
-    screen_surface.x_min = 100;
-    screen_surface.line_style = 7;
-    screen_surface.drawing_colour = 0;
-    text_state.row = 17;
-    text_state.column = 81;
-    text_state.window_bottom = 12;
-    text_state.line_width = 40;
+    display_state.surface.graphics_mode = false;
+    std::memset(display_state.surface.cells, 0xA5, sizeof(display_state.surface.cells));
+    display_state.surface.x_min = 100;
+    display_state.surface.line_style = 7;
+    display_state.surface.drawing_colour = 0;
+    display_state.text.row = 17;
+    display_state.text.column = 81;
+    display_state.text.window_bottom = 12;
+    display_state.text.line_width = 40;
 
     set_graphics_mode(2);
 
-    EXPECT_TRUE(screen_surface.graphics_mode);
-    EXPECT_TRUE(screen_surface.display_touched);
+    EXPECT_TRUE(display_state.surface.graphics_mode);
+    EXPECT_TRUE(display_state.surface.display_touched);
     EXPECT_EQ(lit_pixels(0, 199), 0);
-    EXPECT_EQ(screen_surface.x_min, 0);
-    EXPECT_EQ(screen_surface.x_max, 639);
-    EXPECT_EQ(screen_surface.y_min, 0);
-    EXPECT_EQ(screen_surface.y_max, 199);
-    EXPECT_EQ(screen_surface.line_style, -1);
-    EXPECT_EQ(screen_surface.drawing_colour, 1);
-    EXPECT_EQ(text_state.row, 1);
-    EXPECT_EQ(text_state.column, 1);
-    EXPECT_EQ(text_state.window_top, 1);
-    EXPECT_EQ(text_state.window_bottom, 24);
-    EXPECT_EQ(text_state.screen_rows, 25);
-    EXPECT_EQ(text_state.line_width, 80);
+    EXPECT_EQ(display_state.surface.x_min, 0);
+    EXPECT_EQ(display_state.surface.x_max, 639);
+    EXPECT_EQ(display_state.surface.y_min, 0);
+    EXPECT_EQ(display_state.surface.y_max, 199);
+    EXPECT_EQ(display_state.surface.line_style, -1);
+    EXPECT_EQ(display_state.surface.drawing_colour, 1);
+    EXPECT_EQ(display_state.text.row, 1);
+    EXPECT_EQ(display_state.text.column, 1);
+    EXPECT_EQ(display_state.text.window_top, 1);
+    EXPECT_EQ(display_state.text.window_bottom, 24);
+    EXPECT_EQ(display_state.text.screen_rows, 25);
+    EXPECT_EQ(display_state.text.line_width, 80);
 }
 
 TEST_F(Surface, EnteringModeTwoAgainChangesNothing) {
-    screen_surface.graphics_mode = false;
+    display_state.surface.graphics_mode = false;
     set_graphics_mode(2);
     draw_box(0, 25, 639, 25, 1, -1);
     locate(7, 9);
     print_text("kept", Separator::join);
-    ScreenSurface before = screen_surface;
+    ScreenSurface before = display_state.surface;
     set_graphics_mode(2);
-    EXPECT_EQ(std::memcmp(before.cells, screen_surface.cells, sizeof(before.cells)), 0);
-    EXPECT_EQ(text_state.row, 7);
-    EXPECT_EQ(text_state.column, 13);
+    EXPECT_EQ(std::memcmp(before.cells, display_state.surface.cells, sizeof(before.cells)), 0);
+    EXPECT_EQ(display_state.text.row, 7);
+    EXPECT_EQ(display_state.text.column, 13);
 }
 
 TEST_F(Surface, ClearScreenBlanksRowTwentyFiveTooAndHomesTheCursor) {
@@ -277,14 +277,14 @@ TEST_F(Surface, ClearScreenBlanksRowTwentyFiveTooAndHomesTheCursor) {
     locate(25, 30);
     print_text("bottom row", Separator::join);
     locate(9, 9);
-    screen_surface.display_touched = false;
+    display_state.surface.display_touched = false;
     clear_screen();
     EXPECT_EQ(lit_pixels(0, 199), 0);
-    EXPECT_EQ(text_state.row, 1);
-    EXPECT_EQ(text_state.column, 1);
-    EXPECT_EQ(text_state.window_bottom, 24);
-    EXPECT_EQ(screen_surface.x_max, 639);
-    EXPECT_TRUE(screen_surface.display_touched);
+    EXPECT_EQ(display_state.text.row, 1);
+    EXPECT_EQ(display_state.text.column, 1);
+    EXPECT_EQ(display_state.text.window_bottom, 24);
+    EXPECT_EQ(display_state.surface.x_max, 639);
+    EXPECT_TRUE(display_state.surface.display_touched);
 }
 
 // The error report goes to standard output; the child sends it to standard
@@ -307,12 +307,12 @@ TEST(SurfaceDeathTest, RefusedCallsRaiseIllegalFunctionCall) {
         {"mode -1", [] { set_graphics_mode(-1); }},
         {"box on the start-up display",
          [] {
-             screen_surface.graphics_mode = false;
+             display_state.surface.graphics_mode = false;
              draw_box(0, 25, 639, 25, 1, -1);
          }},
         {"fill on the start-up display",
          [] {
-             screen_surface.graphics_mode = false;
+             display_state.surface.graphics_mode = false;
              fill_box(0, 25, 639, 199, 0);
          }},
     };

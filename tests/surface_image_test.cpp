@@ -1,5 +1,6 @@
 // The PNG of the surface, read back by a small independent reader: chunk
 // layout and checksums, the stored deflate blocks, and every pixel.
+#include "display/display_state.h"
 #include "display/surface_image.h"
 
 #include <gtest/gtest.h>
@@ -137,7 +138,7 @@ void draw_picture() {
 TEST(SurfaceImage, EveryPixelOfTheSurfaceIsInThePicture) {
     draw_picture();
     for (int repeat : {1, 2, 5}) {
-        const Decoded d = decode(surface_png(screen_surface, repeat));
+        const Decoded d = decode(surface_png(display_state.surface, repeat));
         EXPECT_EQ(d.chunk_types, (std::vector<std::string>{"IHDR", "IDAT", "IEND"}));
         EXPECT_EQ(d.width, 640u);
         EXPECT_EQ(d.height, 200u * repeat);
@@ -165,12 +166,12 @@ TEST(SurfaceImage, WritesTheFileOrSaysItCouldNot) {
     const int fd = mkstemp(path);
     ASSERT_GE(fd, 0);
     close(fd);
-    ASSERT_TRUE(write_surface_png(screen_surface, path, 2));
+    ASSERT_TRUE(write_surface_png(display_state.surface, path, 2));
     std::ifstream in(path, std::ios::binary);
     const Bytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(file, surface_png(screen_surface, 2));
+    EXPECT_EQ(file, surface_png(display_state.surface, 2));
     std::remove(path);
-    EXPECT_FALSE(write_surface_png(screen_surface, "/nonexistent-dir/surface.png"));
+    EXPECT_FALSE(write_surface_png(display_state.surface, "/nonexistent-dir/surface.png"));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/services.h"
+#include "display/display_state.h"
 #include "display/number_text.h"
 #include "display/screen_surface.h"
 #include "display/text_cursor.h"
@@ -178,23 +179,23 @@ TEST(Redirected, ItemsGoToStandardOutputAndNothingIsDrawn) {
         const std::string bytes = captured(c.print);
         EXPECT_EQ(bytes, c.bytes) << c.name;
         int lit_cells = 0;
-        for (auto& row : screen_surface.cells)
+        for (auto& row : display_state.surface.cells)
             for (std::uint64_t cell : row) lit_cells += cell != 0;
         EXPECT_EQ(lit_cells, 0) << c.name;
         // Only locate moves the surface cursor.
-        EXPECT_EQ(text_state.row, c.locates ? 10 : 3) << c.name;
-        EXPECT_EQ(text_state.column, c.locates ? 15 : 7) << c.name;
+        EXPECT_EQ(display_state.text.row, c.locates ? 10 : 3) << c.name;
+        EXPECT_EQ(display_state.text.column, c.locates ? 15 : 7) << c.name;
     }
 }
 
 TEST(Redirected, TheColumnCounterFollowsThePrintedCharacters) {
     captured([] {
         print_text("abc", Separator::zone);
-        EXPECT_EQ(text_state.redirected_column, 15);
+        EXPECT_EQ(display_state.text.redirected_column, 15);
         print_text(std::string(70, 'x'), Separator::join);  // 14 + 70 > 80: a line end first
-        EXPECT_EQ(text_state.redirected_column, 71);
+        EXPECT_EQ(display_state.text.redirected_column, 71);
         print_text("", Separator::line_end);
-        EXPECT_EQ(text_state.redirected_column, 1);
+        EXPECT_EQ(display_state.text.redirected_column, 1);
     });
 }
 

@@ -1,6 +1,7 @@
 // Where print items land: the fit check, zones, the pending column, line ends
 // and scrolling on the surface, locate and its refusals, number items, and the
 // plain-text path when standard output is redirected.
+#include "display/display_state.h"
 #include "display/text_cursor.h"
 
 #include <fcntl.h>
@@ -59,10 +60,9 @@ void fill_screen(char character) {
 class Print : public ::testing::Test {
    protected:
     void SetUp() override {
-        text_output_init(false);
+        reset_display_state();
         surface_enter();
         fill_screen(untouched);
-        screen_surface.display_touched = false;
     }
 };
 
@@ -248,15 +248,15 @@ TEST_F(Print, ItemsLandWhereTheRulesPutThem) {
         SetUp();
         locate(c.row, c.column);
         for (const Item& it : c.items) print_text(it.text, it.separator);
-        EXPECT_EQ(text_state.row, c.end_row) << c.name;
-        EXPECT_EQ(text_state.column, c.end_column) << c.name;
+        EXPECT_EQ(display_state.text.row, c.end_row) << c.name;
+        EXPECT_EQ(display_state.text.column, c.end_column) << c.name;
         for (int row = 1; row <= text_rows; ++row) {
             std::string want = dots();
             for (const auto& [r, text] : c.rows)
                 if (r == row) want = text;
             EXPECT_EQ(text_row(row), want) << c.name << ", row " << row;
         }
-        EXPECT_TRUE(screen_surface.display_touched) << c.name;
+        EXPECT_TRUE(display_state.surface.display_touched) << c.name;
     }
 }
 
@@ -284,8 +284,8 @@ TEST_F(Print, LineEndsAtTheWindowBottomAndBelowItScrollRowsOneTo24) {
                 draw_glyph(row, column, static_cast<char>('A' + row - 1));
         locate(c.row, 1);
         print_text(c.text, c.text.empty() ? Separator::line_end : Separator::join);
-        EXPECT_EQ(text_state.row, 24) << c.name;
-        EXPECT_EQ(text_state.column, c.end_column) << c.name;
+        EXPECT_EQ(display_state.text.row, 24) << c.name;
+        EXPECT_EQ(display_state.text.column, c.end_column) << c.name;
         for (int row = 1; row <= 22; ++row)
             EXPECT_EQ(text_row(row), letters(row + 1)) << c.name << ", row " << row;
         EXPECT_EQ(text_row(23), c.row_23) << c.name;
@@ -307,9 +307,9 @@ TEST_F(Print, LocateMovesTheCursorAndDrawsNothing) {
     for (auto [row, column] : accepted) {
         SetUp();
         locate(row, column);
-        EXPECT_EQ(text_state.row, row);
-        EXPECT_EQ(text_state.column, column);
-        EXPECT_TRUE(screen_surface.display_touched);
+        EXPECT_EQ(display_state.text.row, row);
+        EXPECT_EQ(display_state.text.column, column);
+        EXPECT_TRUE(display_state.surface.display_touched);
         for (int r = 1; r <= text_rows; ++r) ASSERT_EQ(text_row(r), dots());
     }
 }
@@ -342,7 +342,7 @@ TEST_F(Print, NumberItemsAreTheirTextAndAWrittenBlank) {
         print_number(v, Separator::join);
         EXPECT_EQ(text_row(5), dots({{10, text + " "}})) << v;
         EXPECT_EQ(cell_character(5, 10), v < 0 ? '-' : ' ') << v;
-        EXPECT_EQ(text_state.column, 10 + static_cast<int>(text.size()) + 1) << v;
+        EXPECT_EQ(display_state.text.column, 10 + static_cast<int>(text.size()) + 1) << v;
     }
 }
 
@@ -351,8 +351,8 @@ TEST_F(Print, TheFitCheckCountsTheBlankOfANumberItem) {
     const int length = format_double(v).length + 1;
     locate(5, 81 - length);  // exactly room for it
     print_number(v, Separator::join);
-    EXPECT_EQ(text_state.row, 5);
-    EXPECT_EQ(text_state.column, 81);
+    EXPECT_EQ(display_state.text.row, 5);
+    EXPECT_EQ(display_state.text.column, 81);
     locate(7, 82 - length);  // one column short
     print_number(v, Separator::join);
     EXPECT_EQ(text_row(7), dots());
@@ -391,8 +391,8 @@ TEST_F(Print, ListingLinesPutTheirValuesInTheirZones) {
         if (!l.tail_on_next_row) row5.replace(c_end - 1, std::strlen(l.tail), l.tail);
         EXPECT_EQ(text_row(5), row5) << l.a;
         EXPECT_EQ(text_row(6), l.tail_on_next_row ? dots({{1, l.tail}}) : dots()) << l.a;
-        EXPECT_EQ(text_state.row, l.tail_on_next_row ? 7 : 6) << l.a;
-        EXPECT_EQ(text_state.column, 1) << l.a;
+        EXPECT_EQ(display_state.text.row, l.tail_on_next_row ? 7 : 6) << l.a;
+        EXPECT_EQ(display_state.text.column, 1) << l.a;
     }
     // The first line of the run, column by column.
     SetUp();

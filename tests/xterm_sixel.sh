@@ -5,11 +5,11 @@
 #      screenshot must equal it in every one of the 640 x 400 pixels.
 #   2. The program itself, run with QUILLFEN_DISPLAY=sixel, at its key wait:
 #      the same, except the cells of the result digits (the elapsed time
-#      differs from run to run). Until the program has a pixel display (it
-#      does not read QUILLFEN_DISPLAY yet) this part says so and is left out.
-#   3. Where kitty is installed, part 1 again through the kitty graphics
-#      protocol in kitty (Mesa's software renderer: no GPU needed).
-# In 1 and 3 the terminal must also have answered nothing on its input.
+#      differs from run to run), and nothing on standard error.
+#   3. Where kitty is installed, parts 1 and 2 again through the kitty
+#      graphics protocol in kitty (Mesa's software renderer: no GPU needed).
+# In 1 and 3 the terminal must also have answered nothing on its input; in
+# 2 and 3 an answer would end the key wait and the picture with it.
 # xterm and kitty are started without a window manager, so their windows sit
 # at the top left of the root window; no inner border, so the picture does.
 set -euo pipefail
@@ -115,26 +115,27 @@ stop_client
 # 2. The program at its key wait. The result digits stand in row 10 from
 # column 24 on: those cells (x 184 .. 631, y 72 .. 79 on the surface) are
 # left out of the comparison, the frame's right edge at x 639 stays in.
-if ! grep -qa QUILLFEN_DISPLAY "$build_dir/quillfen"; then
-    echo "NOTE: $build_dir/quillfen has no pixel display yet (it does not read QUILLFEN_DISPLAY);"
-    echo "      the program's own run under xterm is left out, the encoder's was checked"
-else
-    "$build_dir/key-wait-picture" "$work/key-wait.png"
-    convert "$work/key-wait.png" -sample '640x200!' "$work/key-wait-200.png"
-    digits="184,144 631,159"
-    expected_picture "$work/key-wait-200.png" "$work/expected-run.pgm" "$digits"
+"$build_dir/key-wait-picture" "$work/key-wait.png"
+digits="184,144 631,159"
+expected_picture "$work/key-wait.png" "$work/expected-run.pgm" "$digits"
+run_script() {  # DISPLAY_KIND
+    rm -f "$work/run.stderr"
     cat >"$work/run.sh" <<EOF_RUN
 printf '\033[?25l'
-QUILLFEN_DISPLAY=sixel '$build_dir/quillfen' 2>'$work/run.stderr'
+QUILLFEN_DISPLAY=$1 '$build_dir/quillfen' 2>'$work/run.stderr'
 sleep 600
 EOF_RUN
-    xterm -ti vt340 -b 0 -bw 0 -geometry 120x40+0+0 -e bash "$work/run.sh" 2>"$work/xterm.log" &
-    client=$!
+}
+check_run() {  # TERMINAL
     wait_for_picture "$work/expected-run.pgm" 30 "$digits" ||
-        fail "the program's key wait in xterm: $(differing "$work/screen.pgm" "$work/expected-run.pgm") of 256000 pixels different"
-    [ ! -s "$work/run.stderr" ] || fail "the program wrote to standard error: $(cat "$work/run.stderr")"
-    stop_client
-fi
+        fail "the program's key wait in $1: $(differing "$work/screen.pgm" "$work/expected-run.pgm") of 256000 pixels different"
+    [ ! -s "$work/run.stderr" ] || fail "the program wrote to standard error in $1: $(cat "$work/run.stderr")"
+}
+run_script sixel
+xterm -ti vt340 -b 0 -bw 0 -geometry 120x40+0+0 -e bash "$work/run.sh" 2>"$work/xterm.log" &
+client=$!
+check_run xterm
+stop_client
 
 # 3. The kitty graphics protocol in kitty, where it is installed.
 if command -v kitty >/dev/null; then
@@ -153,6 +154,14 @@ if command -v kitty >/dev/null; then
             fail "kitty shows the picture with $(differing "$work/screen.pgm" "$work/expected.pgm") of 256000 pixels different"
         check_no_answer kitty
     fi
+    stop_client
+    run_script kitty
+    LIBGL_ALWAYS_SOFTWARE=1 kitty --config NONE -o window_padding_width=0 \
+        -o placement_strategy=top-left -o remember_window_size=no \
+        -o initial_window_width=900 -o initial_window_height=600 \
+        bash "$work/run.sh" >"$work/kitty.log" 2>&1 &
+    client=$!
+    check_run kitty
     stop_client
 else
     echo "NOTE: kitty is not installed; the kitty graphics protocol was not checked in a terminal"

@@ -27,6 +27,9 @@ command -v xterm >/dev/null || need+=(xterm)
 [ -d /usr/share/fonts/X11/misc ] || need+=(xfonts-base)
 command -v xwd >/dev/null || need+=(x11-apps)
 command -v compare >/dev/null || need+=(imagemagick)
+# The same for the kitty graphics protocol: kitty itself (it runs on Mesa's
+# software renderer, no GPU needed).
+command -v kitty >/dev/null || need+=(kitty)
 if [ ${#need[@]} -gt 0 ]; then
   as_root=()
   [ "$(id -u)" -eq 0 ] || as_root=(sudo)

@@ -7,6 +7,7 @@
 
 #include "bench/bench_driver.h"
 #include "common/soft_extended.h"
+#include "display/display_state.h"
 #include "display/screen_surface.h"
 #include "display/surface_image.h"
 #include "display/text_cursor.h"
@@ -28,7 +29,7 @@ int main(int argc, char** argv) {
     surface_enter();
     time_of_day_source = fed_clock;
     run_to_result<native_extended>();
-    if (!write_surface_png(screen_surface, argv[1], 2)) {
+    if (!write_surface_png(display_state.surface, argv[1], 2)) {
         std::fprintf(stderr, "key-wait-picture: cannot write %s\n", argv[1]);
         return 1;
     }

@@ -18,6 +18,7 @@
 
 #include "bench/bench_driver.h"
 #include "common/soft_extended.h"
+#include "display/display_state.h"
 #include "display/kitty_encoder.h"
 #include "display/pixel_presenter.h"
 #include "display/screen_surface.h"
@@ -55,14 +56,14 @@ int main(int argc, char** argv) {
     surface_enter();
     time_of_day_source = fed_clock;
     run_to_result<native_extended>();
-    if (argc == 4 && !write_surface_png(screen_surface, argv[3], 1)) {
+    if (argc == 4 && !write_surface_png(display_state.surface, argv[3], 1)) {
         std::fprintf(stderr, "pixel-show: cannot write %s\n", argv[3]);
         return 1;
     }
     std::string bytes;
     if (sixel)
-        encode_sixel(screen_surface.cells, nullptr, scale, bytes);
+        encode_sixel(display_state.surface.cells, nullptr, scale, bytes);
     else
-        encode_kitty(screen_surface.cells, nullptr, scale, pixel_kitty_image_id, bytes);
+        encode_kitty(display_state.surface.cells, nullptr, scale, pixel_kitty_image_id, bytes);
     return write_all(bytes) ? 0 : 1;
 }

@@ -6,11 +6,12 @@
 #include <cstdlib>
 #include <thread>
 
+#include "bench/phases.h"
 #include "display/number_text.h"
 
 namespace {
 
-constexpr long steps = 50000;
+constexpr long steps = steps_per_phase;
 
 // What one comparison found.
 struct Outcome {

@@ -2,11 +2,12 @@
 
 #include <mpfr.h>
 
+#include "bench/phases.h"
 #include "numeric/random_source.h"
 
 namespace {
 
-constexpr long steps = 50000;
+constexpr long steps = steps_per_phase;
 constexpr long draws_per_run = 1000000;
 constexpr double pi_addend = 3.1415926;    // the double the program adds in phase 7
 constexpr float e_addend = 2.7f;           // the single it adds in phase 8

@@ -167,7 +167,7 @@ ListingReport check_listing(std::string_view data, bool software, std::vector<st
     std::uint64_t exact = fnv1a({});
     std::uint64_t full = fnv1a({});
     for (int phase = 1; phase <= listing_phases; ++phase) {
-        std::string_view tail = phase == 1 ? "    " : " ";
+        std::string_view tail = phase_tail(phase);
         for (long step = 1; step <= steps_per_phase; ++step) {
             std::string where =
                 "phase " + std::to_string(phase) + ", x = " + std::to_string(step) + ": ";

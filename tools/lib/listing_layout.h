@@ -7,8 +7,10 @@
 #include <string_view>
 #include <vector>
 
-constexpr int listing_phases = 8;
-constexpr long steps_per_phase = 50000;
+#include "bench/phases.h"
+
+// The phases and their steps are the program's own table (bench/phases.h).
+constexpr int listing_phases = phase_count;
 
 // FNV-1a over the bytes of phases 3 and 4 of a correct listing. Those phases
 // are exact arithmetic, so every correct run on every machine gives these.

@@ -1,4 +1,4 @@
-#include "display/terminal_frame.h"
+#include "display/terminal_refresh.h"
 
 #include <cstring>
 
@@ -8,21 +8,21 @@ namespace {
 // that is cheaper than a cursor move of up to eight bytes.
 constexpr int resend_gap = 4;
 
-void put(FrameBytes& out, const char* text, std::size_t n) {
+void put(RefreshBytes& out, const char* text, std::size_t n) {
     std::memcpy(out.bytes + out.length, text, n);
     out.length += n;
 }
 
-void put(FrameBytes& out, const char* text) {
+void put(RefreshBytes& out, const char* text) {
     put(out, text, std::strlen(text));
 }
 
-void put_number(FrameBytes& out, int value) {
+void put_number(RefreshBytes& out, int value) {
     if (value >= 10) put_number(out, value / 10);
     out.bytes[out.length++] = static_cast<char>('0' + value % 10);
 }
 
-void put_move(FrameBytes& out, const TerminalCapabilities& caps, int row, int column) {
+void put_move(RefreshBytes& out, const TerminalCapabilities& caps, int row, int column) {
     if (!caps.ansi_moves) {
         put(out, caps.moves[row - 1][column - 1]);
         return;
@@ -35,7 +35,7 @@ void put_move(FrameBytes& out, const TerminalCapabilities& caps, int row, int co
     out.bytes[out.length++] = 'H';
 }
 
-void put_character(FrameBytes& out, char32_t c) {
+void put_character(RefreshBytes& out, char32_t c) {
     char* p = out.bytes + out.length;
     if (c < 0x80) {
         p[0] = static_cast<char>(c);
@@ -54,13 +54,13 @@ void put_character(FrameBytes& out, char32_t c) {
 
 }  // namespace
 
-void build_terminal_frame(const std::uint64_t (&cells)[frame_rows][frame_columns],
-                          ShownCells& shown, const FrameTarget& target, FrameBytes& out) {
+void build_terminal_refresh(const std::uint64_t (&cells)[cell_grid_rows][cell_grid_columns],
+                          ShownCells& shown, const RefreshTarget& target, RefreshBytes& out) {
     out.length = 0;
     const TerminalCapabilities& caps = target.caps != nullptr ? *target.caps : xterm_capabilities();
     const bool full = !shown.valid;
-    const int rows = target.rows < frame_rows ? target.rows : frame_rows;
-    const int columns = target.columns < frame_columns ? target.columns : frame_columns;
+    const int rows = target.rows < cell_grid_rows ? target.rows : cell_grid_rows;
+    const int columns = target.columns < cell_grid_columns ? target.columns : cell_grid_columns;
 
     put(out, caps.frame_begin);
     if (full) put(out, caps.clear);

@@ -1,5 +1,6 @@
-// The console around the run: start-up display, break keys, key wait, end.
-// wait_key and end_program are service operations (common/services.h).
+// ProgramEnd: the console around the run: break keys at start-up, the
+// start-up display given back, the end of the process. end_program is a
+// service operation (common/services.h).
 #pragma once
 
 // Records the start-up display and the break-key setting, switches break

@@ -1,4 +1,4 @@
-#include "platform/frame_timer.h"
+#include "platform/refresh_timer.h"
 
 #include <sys/time.h>
 
@@ -14,7 +14,7 @@ void on_alarm(int) {
 
 }  // namespace
 
-void frame_timer_arm(long microseconds, volatile std::sig_atomic_t* flag) {
+void refresh_timer_arm(long microseconds, volatile std::sig_atomic_t* flag) {
     target_flag = flag;
     if (!handler_installed) {
         struct sigaction action = {};
@@ -31,7 +31,7 @@ void frame_timer_arm(long microseconds, volatile std::sig_atomic_t* flag) {
     setitimer(ITIMER_REAL, &shot, nullptr);
 }
 
-void frame_timer_disarm() {
+void refresh_timer_disarm() {
     itimerval none = {};
     setitimer(ITIMER_REAL, &none, nullptr);
 }

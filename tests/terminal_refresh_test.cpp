@@ -1,6 +1,7 @@
 // Frames for the terminal: what a terminal shows after taking them, and that
 // a frame after a small change sends only that change.
-#include "display/terminal_frame.h"
+#include "display/display_state.h"
+#include "display/terminal_refresh.h"
 
 #include <gtest/gtest.h>
 
@@ -111,7 +112,7 @@ struct FixtureTerminal {
     }
 };
 
-class TerminalFrameTest : public ::testing::Test {
+class TerminalRefreshTest : public ::testing::Test {
    protected:
     void SetUp() override {
         build_cell_glyph_index(glyphs, font_glyphs, font_first, font_last - font_first + 1);
@@ -120,19 +121,19 @@ class TerminalFrameTest : public ::testing::Test {
     }
     std::string frame(int columns = 80, int rows = 25, CellCharset set = CellCharset::utf8,
                       const TerminalCapabilities* caps = nullptr) {
-        FrameTarget target = {columns, rows, set, &glyphs, caps};
-        build_terminal_frame(screen_surface.cells, shown, target, out);
+        RefreshTarget target = {columns, rows, set, &glyphs, caps};
+        build_terminal_refresh(display_state.surface.cells, shown, target, out);
         return std::string(out.bytes, out.length);
     }
     std::u32string expected_line(int r, CellCharset set = CellCharset::utf8) const {
         std::u32string s;
         for (int c = 0; c < 80; ++c)
-            s += map_cell_character(glyphs, screen_surface.cells[r][c], set);
+            s += map_cell_character(glyphs, display_state.surface.cells[r][c], set);
         return s;
     }
     CellGlyphIndex glyphs;
     ShownCells shown;
-    FrameBytes out;
+    RefreshBytes out;
 };
 
 void draw_banner_and_rule() {
@@ -141,7 +142,7 @@ void draw_banner_and_rule() {
     draw_box(0, 25, 639, 25, 1, -1);
 }
 
-TEST_F(TerminalFrameTest, FirstFrameShowsTheWholeSurface) {
+TEST_F(TerminalRefreshTest, FirstFrameShowsTheWholeSurface) {
     draw_banner_and_rule();
     for (CellCharset set : {CellCharset::utf8, CellCharset::ascii}) {
         shown.valid = false;
@@ -156,7 +157,7 @@ TEST_F(TerminalFrameTest, FirstFrameShowsTheWholeSurface) {
     }
 }
 
-TEST_F(TerminalFrameTest, LaterFramesSendOnlyWhatChanged) {
+TEST_F(TerminalRefreshTest, LaterFramesSendOnlyWhatChanged) {
     draw_banner_and_rule();
     FixtureTerminal terminal(80, 25);
     terminal.take(frame());
@@ -196,7 +197,7 @@ TEST_F(TerminalFrameTest, LaterFramesSendOnlyWhatChanged) {
     EXPECT_EQ(terminal.line(5), expected_line(5));
 }
 
-TEST_F(TerminalFrameTest, ASmallerTerminalGetsOnlyTheCellsItHas) {
+TEST_F(TerminalRefreshTest, ASmallerTerminalGetsOnlyTheCellsItHas) {
     draw_banner_and_rule();
     draw_box(0, 25, 639, 199, 1, -1);
     FixtureTerminal terminal(60, 20);
@@ -206,7 +207,7 @@ TEST_F(TerminalFrameTest, ASmallerTerminalGetsOnlyTheCellsItHas) {
 
 // A terminal whose cursor addressing is not the ANSI form (a VT52) gets the
 // moves its entry gives, and never a control sequence it does not know.
-TEST_F(TerminalFrameTest, AnotherCursorAddressingIsUsedForEveryMove) {
+TEST_F(TerminalRefreshTest, AnotherCursorAddressingIsUsedForEveryMove) {
     if (!terminal_caps_read_terminfo()) GTEST_SKIP() << "built without terminfo";
     static TerminalCapabilities vt52;
     ASSERT_TRUE(read_terminal_capabilities("vt52", vt52));
@@ -225,7 +226,7 @@ TEST_F(TerminalFrameTest, AnotherCursorAddressingIsUsedForEveryMove) {
     for (int r = 0; r < 25; ++r) EXPECT_EQ(terminal.line(r), expected_line(r, CellCharset::ascii)) << r;
 }
 
-TEST_F(TerminalFrameTest, AFullFrameAfterAResizeRepaintsEverything) {
+TEST_F(TerminalRefreshTest, AFullFrameAfterAResizeRepaintsEverything) {
     draw_banner_and_rule();
     FixtureTerminal terminal(80, 25);
     terminal.take(frame());

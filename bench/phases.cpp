@@ -1,4 +1,4 @@
-#include "bench/test_phases.h"
+#include "bench/phases.h"
 
 #include <string_view>
 
@@ -14,15 +14,12 @@ namespace {
 
 // The constants keep their own types: that fixes the exact value used.
 constexpr single one = 1.0f;
-constexpr single last_x = 50000.0f;
+constexpr single last_x = static_cast<single>(steps_per_phase);
 constexpr single power_from = 709.0f;
 constexpr single two = 2.0f;
 constexpr single hundred = 100.0f;
 constexpr double pi_addend = 3.1415926;  // the double nearest 3.1415926, not pi
 constexpr single e_addend = 2.7f;        // 2.7000000476837158203125
-
-constexpr std::string_view tail_phase_1 = "    ";
-constexpr std::string_view tail_other = " ";
 
 template <class X>
 X x_value() {
@@ -57,7 +54,7 @@ void phase_1(single last) {
             value_b = store_double(cosine(x_value<X>()));
             value_c = store_double(tangent(x_value<X>()));
         },
-        tail_phase_1);
+        phase_tail(1));
 }
 
 template <class X>
@@ -75,7 +72,7 @@ void phase_2(single last) {
                 value_c = store_double(exponential(x_value<X>()));
             }
         },
-        tail_other);
+        phase_tail(2));
 }
 
 template <class X>
@@ -91,7 +88,7 @@ void phase_3(single last) {
             X c = x * x;
             value_c = store_double(c + draw<X>() * widen<X>(hundred));
         },
-        tail_other);
+        phase_tail(3));
 }
 
 template <class X>
@@ -107,7 +104,7 @@ void phase_4(single last) {
             X c = (x / x) + x;
             value_c = store_double(c + draw<X>());
         },
-        tail_other);
+        phase_tail(4));
 }
 
 // Phases 5 to 8 share their formulas; 7 and 8 add a constant last.
@@ -132,7 +129,7 @@ X function_c() {
     return f + draw<X>();
 }
 
-template <class X>
+template <class X, int n>
 void phase_5_or_6(single last) {
     phase_loop<X>(
         last,
@@ -141,10 +138,10 @@ void phase_5_or_6(single last) {
             value_b = store_double(function_b<X>());
             value_c = store_double(function_c<X>());
         },
-        tail_other);
+        phase_tail(n));
 }
 
-template <class X, class Addend>
+template <class X, int n, class Addend>
 void phase_with_addend(single last, Addend addend) {
     phase_loop<X>(
         last,
@@ -153,37 +150,41 @@ void phase_with_addend(single last, Addend addend) {
             value_b = store_double(function_b<X>() + widen<X>(addend));
             value_c = store_double(function_c<X>() + widen<X>(addend));
         },
-        tail_other);
+        phase_tail(n));
 }
+
+template <class X>
+void phase_5(single last) {
+    phase_5_or_6<X, 5>(last);
+}
+
+template <class X>
+void phase_6(single last) {
+    phase_5_or_6<X, 6>(last);
+}
+
+template <class X>
+void phase_7(single last) {
+    phase_with_addend<X, 7>(last, pi_addend);
+}
+
+template <class X>
+void phase_8(single last) {
+    phase_with_addend<X, 8>(last, e_addend);
+}
+
+// The phases in order; phase n is entry n - 1.
+template <class X>
+constexpr void (*phase_table[phase_count])(single last) = {
+    phase_1<X>, phase_2<X>, phase_3<X>, phase_4<X>,
+    phase_5<X>, phase_6<X>, phase_7<X>, phase_8<X>,
+};
 
 }  // namespace
 
 template <class X>
 void run_phase_to(int n, single last) {
-    switch (n) {
-        case 1:
-            phase_1<X>(last);
-            break;
-        case 2:
-            phase_2<X>(last);
-            break;
-        case 3:
-            phase_3<X>(last);
-            break;
-        case 4:
-            phase_4<X>(last);
-            break;
-        case 5:
-        case 6:
-            phase_5_or_6<X>(last);
-            break;
-        case 7:
-            phase_with_addend<X>(last, pi_addend);
-            break;
-        case 8:
-            phase_with_addend<X>(last, e_addend);
-            break;
-    }
+    if (n >= 1 && n <= phase_count) phase_table<X>[n - 1](last);
 }
 
 template <class X>

@@ -1,14 +1,12 @@
-// Console on a terminal: break keys, key wait and the end of the run.
+// KeyWait: the wait for one key at the end of the run.
 //
-// Method: the console is the controlling terminal (platform/terminal.h).
-// Break checking is the terminal's signal generation, switched off for the
-// run so Ctrl-C, Ctrl-\ and Ctrl-Z arrive as plain keys. The key wait reads
-// nothing: a key-down is a new byte arriving in the terminal's input queue,
-// seen by asking the terminal to report input only at one byte more than is
-// queued when the wait begins, and then polling; so the wait sleeps in the
-// kernel, and the key that ends it, like every key typed before, stays
-// queued for the shell. Keys the terminal never sends (a modifier alone, a
-// key coming up) cannot end the wait.
+// Method: the keyboard is the controlling terminal (platform/terminal.h).
+// The key wait reads nothing: a key-down is a new byte arriving in the
+// terminal's input queue, seen by asking the terminal to report input only
+// at one byte more than is queued when the wait begins, and then polling;
+// so the wait sleeps in the kernel, and the key that ends it, like every key
+// typed before, stays queued for the shell. Keys the terminal never sends (a
+// modifier alone, a key coming up) cannot end the wait.
 //
 // Before the wait the redirected text, the result line with it, is written
 // out, so a file or a pipe has the score while the picture is held.
@@ -20,23 +18,17 @@
 // 20 ms instead. A full input queue (a long paste during the run) would let
 // no key in at all: the fewest bytes are taken from its front to let the
 // next key in (see make_room); the rest stays queued, in order. A process in
-// the background stops until it is brought to the foreground. At the end,
-// output lost to a write error is said on standard error and the status
-// becomes 1.
-#include "display/console.h"
+// the background stops until it is brought to the foreground. A resize
+// during the wait gets the picture again.
+#include "display/key_wait.h"
 
 #include <poll.h>
-#include <string.h>
 #include <time.h>
 #include <unistd.h>
 
-#include <cstdlib>
-
 #include "common/services.h"
-#include "display/presenter.h"
-#include "display/screen_surface.h"
+#include "display/display_state.h"
 #include "display/text_cursor.h"
-#include "platform/stdout_bytes.h"
 #include "platform/terminal.h"
 #include "platform/terminal_signals.h"
 
@@ -77,31 +69,7 @@ int make_room() {
     }
 }
 
-// One line on standard error for output a write error lost.
-void report_lost_output(int error_number) {
-    char line[256] = "quillfen: standard output: ";
-    std::size_t n = strlen(line);
-    const char* reason = strerror(error_number);
-    const char* tail = "; the listing is incomplete\n";
-    for (const char* p = reason; *p != '\0' && n < sizeof line - 40; ++p) line[n++] = *p;
-    for (const char* p = tail; *p != '\0'; ++p) line[n++] = *p;
-    (void)!write(STDERR_FILENO, line, n);
-}
-
 }  // namespace
-
-void start_console() {
-    if (!terminal_open()) {
-        terminal_install_restore_handlers();  // the output tail still matters
-        return;
-    }
-    terminal_signal_keys_off();
-    terminal_install_restore_handlers();
-}
-
-void restore_startup_display() {
-    presenter_leave();
-}
 
 void wait_key(std::int32_t seconds) {
     flush_redirected_output();
@@ -136,15 +104,4 @@ void wait_key(std::int32_t seconds) {
         terminal_wait_foreground();  // sent to the background meanwhile
     }
     terminal_stop_watching_keys();
-}
-
-void end_program(std::uint8_t status) {
-    if (screen_surface.display_touched) restore_startup_display();
-    terminal_restore_settings();
-    flush_redirected_output();
-    if (int error = stdout_write_error()) {
-        report_lost_output(error);
-        if (status == 0) status = 1;
-    }
-    std::_Exit(status);
 }

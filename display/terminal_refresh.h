@@ -1,16 +1,16 @@
-// TerminalFrame: the bytes that bring a terminal from the picture it shows to
+// TerminalRefresh: the bytes that bring a terminal from the picture it shows to
 // the surface's picture, one terminal cell per 8 x 8 cell.
 //
 // Method: the terminal's picture is kept as the raw cells last sent. A cell
 // is sent again only when its pixels differ; on each row the changed cells
 // are grouped into runs (short unchanged gaps are resent rather than jumped,
 // a jump costing more bytes than a few characters), each run being one
-// cursor move and its characters. A full frame resets the colours, clears the
+// cursor move and its characters. A full refresh resets the colours, clears the
 // screen and sends every cell, blanks included, so the surface is black on
 // any terminal. The surface's colours are sent explicitly (white on black),
 // not the terminal's defaults. The bytes for the colours, the clearing, the
-// cursor moves and the frame's bracket (synchronized output, so the terminal
-// shows a frame whole) come from the terminal's capability record; without
+// cursor moves and the refresh's bracket (synchronized output, so the terminal
+// shows a refresh whole) come from the terminal's capability record; without
 // one the xterm bytes are used. Cells outside the terminal's current size
 // are not sent.
 //
@@ -23,29 +23,29 @@
 #include "display/cell_character_map.h"
 #include "platform/terminal_caps.h"
 
-constexpr int frame_rows = 25;
-constexpr int frame_columns = 80;
+constexpr int cell_grid_rows = 25;
+constexpr int cell_grid_columns = 80;
 
 // What the terminal shows, as the raw cells last sent; valid false: unknown.
 struct ShownCells {
-    std::uint64_t cells[frame_rows][frame_columns];
+    std::uint64_t cells[cell_grid_rows][cell_grid_columns];
     bool valid;
 };
 
-// Room for a full frame of three-byte characters with a cursor move per cell.
-struct FrameBytes {
-    char bytes[frame_rows * frame_columns * 12 + 256];
+// Room for a full refresh of three-byte characters with a cursor move per cell.
+struct RefreshBytes {
+    char bytes[cell_grid_rows * cell_grid_columns * 12 + 256];
     std::size_t length;
 };
 
-struct FrameTarget {
+struct RefreshTarget {
     int columns, rows;  // the terminal's size now
     CellCharset charset;
     const CellGlyphIndex* glyphs;
     const TerminalCapabilities* caps = nullptr;  // null: an xterm-compatible terminal
 };
 
-// Writes into out the bytes from `shown` to `cells` (a full frame when shown is
+// Writes into out the bytes from `shown` to `cells` (a full refresh when shown is
 // not valid) and records `cells` as shown; out.length 0 when nothing changed.
-void build_terminal_frame(const std::uint64_t (&cells)[frame_rows][frame_columns],
-                          ShownCells& shown, const FrameTarget& target, FrameBytes& out);
+void build_terminal_refresh(const std::uint64_t (&cells)[cell_grid_rows][cell_grid_columns],
+                          ShownCells& shown, const RefreshTarget& target, RefreshBytes& out);

@@ -1,0 +1,139 @@
+// CellPresenter: refreshes of the surface as terminal text.
+//
+// Method: each refresh sends the cells changed since the last one
+// (TerminalRefresh), paced and never waiting as every presenter is
+// (presenter.h). Writes never block: what the terminal does not take stays
+// in the refresh buffer, and the next refresh first finishes it (so no
+// escape sequence is ever cut in two) and is skipped if even that does not
+// complete. A resize sends a full refresh next. present is the exact
+// picture: it waits for the terminal, for the key wait and the end.
+//
+// Special cases: with no terminal every call is a no-op and the surface lives
+// in memory only. A terminal smaller than 80 x 25 is refused with one line on
+// standard error naming the size needed and the size found; one that reports
+// no size at all is trusted to be large enough. A terminal type that cannot
+// address the cursor (TERM=dumb) is refused the same way, with a line that
+// names the type. The bytes come from the terminal's capability record
+// (TerminalCaps). A terminal resized smaller during the run gets the cells
+// that fit. A terminal that goes away mid-run ends presenting; the run goes
+// on.
+#include "display/cell_presenter.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "display/cell_character_map.h"
+#include "display/font.h"
+#include "display/terminal_refresh.h"
+#include "platform/terminal.h"
+
+namespace {
+
+constexpr int present_timeout_ms = 10000;
+constexpr int leave_timeout_ms = 1000;
+
+void refuse_size(TerminalSize found) {
+    char line[200];
+    int n = std::snprintf(line, sizeof line,
+                          "quillfen: terminal is %dx%d, needs at least %dx%d (columns x rows)\n",
+                          found.columns, found.rows, cell_grid_columns, cell_grid_rows);
+    if (n > 0) (void)!write(STDERR_FILENO, line, static_cast<std::size_t>(n));
+}
+
+void refuse_type(const char* name) {
+    char line[256];  // the name is at most 63 characters
+    int n = std::snprintf(line, sizeof line,
+                          "quillfen: terminal type '%s' cannot move the cursor, so it cannot "
+                          "show the surface; set TERM to the terminal's real type\n",
+                          name);
+    if (n > 0) (void)!write(STDERR_FILENO, line, static_cast<std::size_t>(n));
+}
+
+// The terminal's size; one that reports none (0 x 0, as some serial lines
+// do) is taken to be the surface's size.
+TerminalSize known_size() {
+    TerminalSize size = terminal_size();
+    if (size.columns == 0 && size.rows == 0) return {cell_grid_columns, cell_grid_rows};
+    return size;
+}
+
+}  // namespace
+
+bool CellPresenter::enter() {
+    if (!terminal_present()) return true;
+    if (active_) return true;
+    const TerminalCapabilities& caps = terminal_caps_in_use();
+    if (!caps.can_address) {
+        refuse_type(caps.name);
+        return false;
+    }
+    TerminalSize size = known_size();
+    if (size.columns < cell_grid_columns || size.rows < cell_grid_rows) {
+        refuse_size(size);
+        return false;
+    }
+    build_cell_glyph_index(glyphs_, font_glyphs, font_first, font_last - font_first + 1);
+    target_ = {size.columns, size.rows, terminal_utf8() ? CellCharset::utf8 : CellCharset::ascii,
+               &glyphs_, &caps};
+    shown_.valid = false;
+    out_.length = 0;
+    sent_ = 0;
+    terminal_take_screen();
+    active_ = true;
+    return true;
+}
+
+void CellPresenter::refresh(const SurfaceCells& cells) {
+    if (!active_) return;
+    if (!send_pending()) return;  // the terminal is behind: skip this refresh
+    build(cells);
+    send_pending();
+}
+
+void CellPresenter::present(const SurfaceCells& cells) {
+    if (!active_) return;
+    if (!finish_pending(present_timeout_ms)) return;
+    build(cells);
+    if (!finish_pending(present_timeout_ms)) return;
+    terminal_drain();
+}
+
+void CellPresenter::leave() {
+    terminal_resume_output();  // a Ctrl-S must not hold the last refresh and the closing bytes
+    if (active_) finish_pending(leave_timeout_ms);
+    active_ = false;
+    terminal_give_screen_back();
+}
+
+// Sends what the terminal takes now of the current refresh; true when all is sent.
+bool CellPresenter::send_pending() {
+    if (sent_ == out_.length) return true;
+    long n = terminal_write_some(out_.bytes + sent_, out_.length - sent_);
+    if (n < 0) {
+        active_ = false;  // the terminal is gone
+        return false;
+    }
+    sent_ += static_cast<std::size_t>(n);
+    bytes_sent_ += static_cast<unsigned long long>(n);
+    return sent_ == out_.length;
+}
+
+// Sends the rest of the current refresh, waiting for the terminal.
+bool CellPresenter::finish_pending(int timeout_ms) {
+    if (sent_ == out_.length) return true;
+    if (!terminal_write_all(out_.bytes + sent_, out_.length - sent_, timeout_ms)) return false;
+    bytes_sent_ += out_.length - sent_;
+    sent_ = out_.length;
+    return true;
+}
+
+// Replaces the finished refresh with the bytes from what is shown to cells.
+void CellPresenter::build(const SurfaceCells& cells) {
+    if (terminal_take_resize()) shown_.valid = false;
+    TerminalSize size = known_size();
+    target_.columns = size.columns;
+    target_.rows = size.rows;
+    build_terminal_refresh(cells, shown_, target_, out_);
+    sent_ = 0;
+}

@@ -1,0 +1,69 @@
+// DisplayState: the one record of the display's run-time state (the
+// surface, the text cursor, the redirected text on its way out, and the
+// presenter with its pacing), and the presenter operations the rest of the
+// display calls.
+//
+// Method: the record is static, as every piece of service state is, and is
+// reached through the service operations, never by the benchmark. The
+// presenter is chosen once, at start-up, by the frame (use_display); until
+// then, and without a choice, it is the cell presenter. Entering it is
+// set_graphics_mode's: a pixel presenter that refuses the terminal (its
+// pixel area too small for the picture) gives way to the cell presenter.
+// Pacing is shared by every presenter (presenter.h): presenter_refresh arms
+// the next refresh before it asks the presenter for this one.
+#pragma once
+
+#include <csignal>
+#include <cstddef>
+
+#include "display/display_choice.h"
+#include "display/presenter.h"
+#include "display/screen_surface.h"
+#include "display/text_cursor.h"
+
+// Redirected text gathered for standard output.
+struct RedirectedText {
+    char bytes[1 << 16];
+    std::size_t used;
+    // Bytes already written out, and bytes that hold whole lines: what a
+    // fatal signal's handler writes lies between the two.
+    volatile std::sig_atomic_t written;
+    volatile std::sig_atomic_t committed;
+};
+
+struct DisplayState {
+    ScreenSurface surface;
+    TextState text;
+    RedirectedText output;
+    Presenter* presenter;  // never null
+    RefreshPacer pacer;
+    volatile std::sig_atomic_t refresh_due;  // set by the pacer
+};
+
+extern DisplayState display_state;
+
+// Chooses, once at start-up, the presenter for kind (the cell presenter for
+// cells, a pixel presenter on the controlling terminal otherwise).
+void use_display(DisplayKind kind);
+
+// Puts the whole record back as the process starts, the cell presenter
+// chosen; for tests, which start each case from a fresh display.
+void reset_display_state();
+
+// Takes the host display over for the surface. False when the host cannot show
+// it; the caller then raises error 5 and nothing has changed.
+bool presenter_enter();
+
+// Arms the next refresh and sends the changes since the last, never waiting.
+void presenter_refresh();
+
+// Called by the print items at each line end: cheap unless a refresh is due.
+inline void presenter_tick() {
+    if (display_state.refresh_due) presenter_refresh();
+}
+
+// Sends one complete, exact picture now and waits until the host has it.
+void presenter_present();
+
+// Stops the pacing and gives the host display back as it was before.
+void presenter_leave();

@@ -1,0 +1,66 @@
+// ProgramEnd: the console around the run, from start-up to the end of the
+// process.
+//
+// Method: the console is the controlling terminal (platform/terminal.h).
+// Break checking is the terminal's signal generation, switched off for the
+// run so Ctrl-C, Ctrl-\ and Ctrl-Z arrive as plain keys, and the terminal's
+// restore steps are installed for every way the process can end. The
+// start-up display is what the terminal showed before the presenter took
+// its screen; giving it back is the presenter's leave.
+//
+// Special cases: without a terminal only the restore steps are installed
+// (the output tail still matters). At the end, output lost to a write error
+// is said on standard error and the status becomes 1.
+#include "display/program_end.h"
+
+#include <string.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "common/services.h"
+#include "display/display_state.h"
+#include "display/screen_surface.h"
+#include "display/text_cursor.h"
+#include "platform/stdout_bytes.h"
+#include "platform/terminal.h"
+#include "platform/terminal_signals.h"
+
+namespace {
+
+// One line on standard error for output a write error lost.
+void report_lost_output(int error_number) {
+    char line[256] = "quillfen: standard output: ";
+    std::size_t n = strlen(line);
+    const char* reason = strerror(error_number);
+    const char* tail = "; the listing is incomplete\n";
+    for (const char* p = reason; *p != '\0' && n < sizeof line - 40; ++p) line[n++] = *p;
+    for (const char* p = tail; *p != '\0'; ++p) line[n++] = *p;
+    (void)!write(STDERR_FILENO, line, n);
+}
+
+}  // namespace
+
+void start_console() {
+    if (!terminal_open()) {
+        terminal_install_restore_handlers();  // the output tail still matters
+        return;
+    }
+    terminal_signal_keys_off();
+    terminal_install_restore_handlers();
+}
+
+void restore_startup_display() {
+    presenter_leave();
+}
+
+void end_program(std::uint8_t status) {
+    if (display_state.surface.display_touched) restore_startup_display();
+    terminal_restore_settings();
+    flush_redirected_output();
+    if (int error = stdout_write_error()) {
+        report_lost_output(error);
+        if (status == 0) status = 1;
+    }
+    std::_Exit(status);
+}
