@@ -117,16 +117,20 @@ inline void sixteen_digit_bytes(std::uint64_t upper, std::uint64_t lower, std::u
     const __m128i halves = _mm_unpacklo_epi64(_mm_cvtsi64_si128(static_cast<long long>(upper)),
                                               _mm_cvtsi64_si128(static_cast<long long>(lower)));
     const __m128i quotient = _mm_srli_epi64(_mm_mul_epu32(halves, _mm_set1_epi32(-776530087)), 45);
-    const __m128i remainder = _mm_sub_epi32(halves, _mm_mul_epu32(quotient, _mm_set1_epi32(10000)));
+    // quotient + remainder·2^16 = quotient + (x - 10^4·quotient)·2^16
+    // = x·2^16 - quotient·(10^4·2^16 - 1): one multiply and one subtraction
+    // after the quotient, no remainder to shift and merge (all below 2^44).
+    const __m128i quotient_and_remainder = _mm_sub_epi64(
+        _mm_slli_epi64(halves, 16), _mm_mul_epu32(quotient, _mm_set1_epi32(655359999)));
     // 16-bit lanes 0 to 3: the four groups in order (upper's quotient first).
-    const __m128i groups = _mm_shuffle_epi32(
-        _mm_or_si128(quotient, _mm_slli_epi64(remainder, 16)), _MM_SHUFFLE(3, 1, 2, 0));
+    const __m128i groups = _mm_shuffle_epi32(quotient_and_remainder, _MM_SHUFFLE(3, 1, 2, 0));
     const __m128i hundreds = _mm_srli_epi16(_mm_mulhi_epu16(groups, _mm_set1_epi16(5243)), 3);
     const __m128i pairs_rest = _mm_sub_epi16(groups, _mm_mullo_epi16(hundreds, _mm_set1_epi16(100)));
     const __m128i pairs = _mm_unpacklo_epi16(hundreds, pairs_rest);
     const __m128i tens = _mm_mulhi_epu16(pairs, _mm_set1_epi16(6554));
-    const __m128i ones = _mm_sub_epi16(pairs, _mm_mullo_epi16(tens, _mm_set1_epi16(10)));
-    const __m128i bytes = _mm_or_si128(tens, _mm_slli_epi16(ones, 8));
+    // tens + ones·2^8 = pair·2^8 - tens·(10·2^8 - 1), below 2^16 throughout.
+    const __m128i bytes =
+        _mm_sub_epi16(_mm_slli_epi16(pairs, 8), _mm_mullo_epi16(tens, _mm_set1_epi16(2559)));
     first = static_cast<std::uint64_t>(_mm_cvtsi128_si64(bytes));
     second = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(bytes, bytes)));
 #else
