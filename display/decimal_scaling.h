@@ -72,25 +72,57 @@ inline constexpr TenPowerFactors factor_bits = {
     },
 };
 
+// The smallest significand a whose product with b reaches 2^127, that is
+// whose exact product has its top bit at bit 127 rather than 126. Known for
+// every table factor in advance, so that where the product's leading one lies
+// is decided by one comparison that runs beside the multiply, not after it.
+constexpr std::uint64_t top_bit_from(std::uint64_t b) {
+    const unsigned __int128 two_127 = static_cast<unsigned __int128>(1) << 127;
+    return static_cast<std::uint64_t>((two_127 - 1) / b + 1);
+}
+
+struct TopBitThresholds {
+    std::uint64_t up[19];
+    std::uint64_t down[19];
+};
+
+inline constexpr TopBitThresholds top_bit_thresholds = [] {
+    TopBitThresholds t{};
+    for (int i = 0; i < 19; ++i) {
+        // 2^63 itself would need a threshold of 2^64; no power of ten is one.
+        if (factor_bits.up[i].significand == std::uint64_t{1} << 63 ||
+            factor_bits.down[i].significand == std::uint64_t{1} << 63)
+            throw "a factor that is a power of two";
+        t.up[i] = top_bit_from(factor_bits.up[i].significand);
+        t.down[i] = top_bit_from(factor_bits.down[i].significand);
+    }
+    return t;
+}();
+
 // One rounded product of two normal extended values whose product is normal:
 // the exact product's top 64 bits, rounded to nearest with ties to even by the
-// bits below them.
-[[gnu::always_inline]] inline ExtendedBits multiply_rounded(ExtendedBits a, ExtendedBits b) {
+// bits below them. `b_top_from` is top_bit_from(b.significand).
+[[gnu::always_inline]] inline ExtendedBits multiply_rounded(ExtendedBits a, ExtendedBits b,
+                                                            std::uint64_t b_top_from) {
     const unsigned __int128 product =
         static_cast<unsigned __int128>(a.significand) * b.significand;
     std::uint64_t high = static_cast<std::uint64_t>(product >> 64);
     std::uint64_t low = static_cast<std::uint64_t>(product);
     // Two significands in [1, 2) give a product in [1, 4): its top bit is bit
     // 127 or bit 126 of the 128. Which one is a coin toss, so the product is
-    // brought to bit 127 by a shift of 0 or 1 rather than by a branch.
-    const std::uint64_t top = high >> 63;
+    // brought to bit 127 by a shift of 0 or 1 rather than by a branch; the
+    // shift comes from the threshold, ready before the product is.
+    const std::uint64_t top = a.significand >= b_top_from;
     const std::uint64_t shift = top ^ 1;
     int exponent = a.biased_exponent + b.biased_exponent - 16383 + static_cast<int>(top);
     high = (high << shift) | ((low >> 63) & shift);
     low <<= shift;
-    // `low` is now the discarded part, its first bit worth half a unit.
+    // `low` is now the discarded part, its first bit worth half a unit. It
+    // rounds up when above one half, or at one half when `high` is odd:
+    // exactly when low + (half - 1 + odd) carries out of 64 bits.
     constexpr std::uint64_t half = std::uint64_t{1} << 63;
-    high += (low > half) | ((low == half) & high);
+    std::uint64_t rest;
+    high += __builtin_add_overflow(low, half - 1 + (high & 1), &rest);
     if (high == 0) [[unlikely]] {  // rounded up to 2^64: one more binary place
         high = half;
         ++exponent;
@@ -111,17 +143,21 @@ inline bool reaches_limit(ExtendedBits y) {
 // result reaches L, counted in n.
 [[gnu::always_inline]] inline ExtendedBits scaled_bits(ExtendedBits a, int m, int& n) {
     const ExtendedBits* table = m > 0 ? factor_bits.up : factor_bits.down;
+    const std::uint64_t* from = m > 0 ? top_bit_thresholds.up : top_bit_thresholds.down;
     const unsigned u = static_cast<unsigned>(m > 0 ? m : -m);
     ExtendedBits y = a;
-    if (u & 7u) y = multiply_rounded(y, table[(u & 7u) - 1]);
-    if ((u >> 3) & 7u) y = multiply_rounded(y, table[6 + ((u >> 3) & 7u)]);
-    if (u >> 6) y = multiply_rounded(y, table[13 + (u >> 6)]);
+    if (u & 7u) y = multiply_rounded(y, table[(u & 7u) - 1], from[(u & 7u) - 1]);
+    if ((u >> 3) & 7u) {
+        const unsigned i = 6 + ((u >> 3) & 7u);
+        y = multiply_rounded(y, table[i], from[i]);
+    }
+    if (u >> 6) y = multiply_rounded(y, table[13 + (u >> 6)], from[13 + (u >> 6)]);
     // A branch, not a select: on the listing's values whether the estimate
     // was one short follows the magnitudes, which the processor foresees, and
     // skipping the product saves more than the few mispredictions cost
     // (measured on the values of a whole run: 24 ns a text against 26).
     if (reaches_limit(y)) {
-        y = multiply_rounded(y, factor_bits.down[0]);
+        y = multiply_rounded(y, factor_bits.down[0], top_bit_thresholds.down[0]);
         ++n;
     }
     return y;

@@ -104,35 +104,85 @@ inline std::uint64_t digit_bytes(std::uint64_t x) {
 
 constexpr std::uint64_t ascii_zeros = 0x3030303030303030u;
 
-// The sixteen digits of x < 10^16 as in digit_bytes, first digit in the
-// lowest byte of `first`, the ninth in the lowest of `second`. With SSE2 the
+// The sixteen digits of x < 10^16, given as its halves x / 10^8 and
+// x % 10^8, as in digit_bytes, first digit in the lowest byte of `first`, the
+// ninth in the lowest of `second`. With SSE2 the
 // four four-digit groups are split in the lanes of one register: x / 10^4 for
 // x < 2^32 is x·3518437209 >> 45, v / 100 for v < 10^4 is v·5243 >> 19, and
 // v / 10 for v < 100 is v·6554 >> 16, each exact over that range.
-inline void sixteen_digit_bytes(std::uint64_t x, std::uint64_t& first, std::uint64_t& second) {
+inline void sixteen_digit_bytes(std::uint64_t upper, std::uint64_t lower, std::uint64_t& first,
+                                std::uint64_t& second) {
 #if defined(__SSE2__)
-    const std::uint64_t upper = x / 100000000u, lower = x % 100000000u;
     // Built from two register moves, not through a stack slot.
     const __m128i halves = _mm_unpacklo_epi64(_mm_cvtsi64_si128(static_cast<long long>(upper)),
                                               _mm_cvtsi64_si128(static_cast<long long>(lower)));
     const __m128i quotient = _mm_srli_epi64(_mm_mul_epu32(halves, _mm_set1_epi32(-776530087)), 45);
-    const __m128i remainder = _mm_sub_epi32(halves, _mm_mul_epu32(quotient, _mm_set1_epi32(10000)));
+    // quotient + remainder·2^16 = quotient + (x - 10^4·quotient)·2^16
+    // = x·2^16 - quotient·(10^4·2^16 - 1): one multiply and one subtraction
+    // after the quotient, no remainder to shift and merge (all below 2^44).
+    const __m128i quotient_and_remainder = _mm_sub_epi64(
+        _mm_slli_epi64(halves, 16), _mm_mul_epu32(quotient, _mm_set1_epi32(655359999)));
     // 16-bit lanes 0 to 3: the four groups in order (upper's quotient first).
-    const __m128i groups = _mm_shuffle_epi32(
-        _mm_or_si128(quotient, _mm_slli_epi64(remainder, 16)), _MM_SHUFFLE(3, 1, 2, 0));
+    const __m128i groups = _mm_shuffle_epi32(quotient_and_remainder, _MM_SHUFFLE(3, 1, 2, 0));
     const __m128i hundreds = _mm_srli_epi16(_mm_mulhi_epu16(groups, _mm_set1_epi16(5243)), 3);
     const __m128i pairs_rest = _mm_sub_epi16(groups, _mm_mullo_epi16(hundreds, _mm_set1_epi16(100)));
     const __m128i pairs = _mm_unpacklo_epi16(hundreds, pairs_rest);
     const __m128i tens = _mm_mulhi_epu16(pairs, _mm_set1_epi16(6554));
-    const __m128i ones = _mm_sub_epi16(pairs, _mm_mullo_epi16(tens, _mm_set1_epi16(10)));
-    const __m128i bytes = _mm_or_si128(tens, _mm_slli_epi16(ones, 8));
+    // tens + ones·2^8 = pair·2^8 - tens·(10·2^8 - 1), below 2^16 throughout.
+    const __m128i bytes =
+        _mm_sub_epi16(_mm_slli_epi16(pairs, 8), _mm_mullo_epi16(tens, _mm_set1_epi16(2559)));
     first = static_cast<std::uint64_t>(_mm_cvtsi128_si64(bytes));
     second = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(bytes, bytes)));
 #else
-    first = digit_bytes(x / 100000000u);
-    second = digit_bytes(x % 100000000u);
+    first = digit_bytes(upper);
+    second = digit_bytes(lower);
 #endif
 }
+
+inline void sixteen_digit_bytes(std::uint64_t x, std::uint64_t& first, std::uint64_t& second) {
+    sixteen_digit_bytes(x / 100000000u, x % 100000000u, first, second);
+}
+
+// The first fifteen digits of F = y + 922·2^-64, rounded by the sixteenth
+// alone, as the two eight-digit halves of (floor(F x 10^16) + 5): adding 5 in
+// the sixteenth place carries into the fifteenth exactly when the sixteenth
+// digit is 5 or more, so the first fifteen digits of that sum are the rounded
+// ones and its last digit is of no account. `carried` is set when the sum
+// reaches 10^16, the rounded digits then being 10^15.
+//
+// As in sixteen_digits, F·2^67 = G = (significand << shift) + 922·8, so
+// floor(F x 10^16) + 5 = floor((significand x (10^16 << shift) + 7376·10^16 +
+// 5·2^67) / 2^67): one product whose factor 10^16 << shift (below 2^57) takes
+// the shift, instead of shifting the significand out of its word first.
+// The upper half, floor of that over 10^8, comes from its own product beside
+// it: with N = G·10^8, floor((N + 5·2^67/10^8) / 2^67) equals
+// floor((N + floor(5·2^67/10^8)) / 2^67) because N and 2^67 are whole, so
+// neither half waits for a division of the other.
+struct Rounded15 {
+    std::uint64_t upper, lower;  // each below 10^8 unless carried
+    bool carried;
+};
+
+inline Rounded15 rounded_fifteen(ExtendedBits y) {
+    constexpr std::uint64_t ten_8 = 100000000u;
+    constexpr std::uint64_t ten_16 = 10000000000000000u;
+    constexpr unsigned __int128 two_67 = static_cast<unsigned __int128>(1) << 67;
+    constexpr unsigned __int128 whole_addend =
+        static_cast<unsigned __int128>(7376) * ten_16 + 5 * two_67;
+    constexpr unsigned __int128 upper_addend =
+        static_cast<unsigned __int128>(7376) * ten_8 + (5 * two_67) / ten_8;
+    const int shift = y.biased_exponent - 16383 + 4;  // 0 to 3
+    const unsigned __int128 whole =
+        static_cast<unsigned __int128>(y.significand) * (ten_16 << shift) + whole_addend;
+    const unsigned __int128 upper_part =
+        static_cast<unsigned __int128>(y.significand) * (ten_8 << shift) + upper_addend;
+    const std::uint64_t sum = static_cast<std::uint64_t>(whole >> 67);
+    const std::uint64_t upper = static_cast<std::uint64_t>(upper_part >> 67);
+    return {upper, sum - upper * ten_8, sum >= ten_16};
+}
+
+// The byte of the sixteenth digit in the second word (or the eighth in the first).
+constexpr std::uint64_t last_digit_cleared = 0x00FFFFFFFFFFFFFFu;
 
 // The number of bytes of `bytes` up to its last non-zero one (bytes ≠ 0).
 inline int used_bytes(std::uint64_t bytes) {
@@ -278,27 +328,35 @@ inline int write_text(std::uint64_t bits, char* out, char letter) {
 
     const Scaled s = scale_magnitude(magnitude);
     int n = s.exponent;
-    // The significance plus one digit, then rounded by that last digit.
-    const std::uint64_t kept_and_next =
-        sixteen_digits(s.y) / powers_of_ten[15 - significance];
-    std::uint64_t rounded = kept_and_next / 10 + (kept_and_next % 10 >= 5);
-    if (rounded == powers_of_ten[significance]) [[unlikely]] {
-        rounded = powers_of_ten[significance - 1];
-        ++n;
-    }
-
     // The digits in two words: the first digit in the lowest byte of `first`;
     // the significance's digits end in a zero byte that never counts as one.
     std::uint64_t first, second;
     int k;
     if constexpr (significance == 15) {
-        sixteen_digit_bytes(rounded * 10, first, second);
+        const Rounded15 r = rounded_fifteen(s.y);
+        if (r.carried) [[unlikely]] {
+            first = 1;  // 10^15: the digit "1" one place up
+            second = 0;
+            ++n;
+        } else {
+            sixteen_digit_bytes(r.upper, r.lower, first, second);
+            second &= last_digit_cleared;
+        }
         // Selected, not branched on: whether the last seven digits are all
         // zero changes from value to value in the exact phases.
         const bool long_text = second != 0;
         k = (long_text ? 8 : 0) + used_bytes(long_text ? second : first);
     } else {
-        first = digit_bytes(rounded * 10);
+        // The seven digits and the next one, plus 5 in the next one's place:
+        // the seven digits of that are the rounded ones, and the eighth byte,
+        // cleared, is the zero that ends them.
+        const std::uint64_t kept_and_next = sixteen_digits(s.y) / powers_of_ten[8] + 5;
+        if (kept_and_next >= powers_of_ten[8]) [[unlikely]] {
+            first = 1;
+            ++n;
+        } else {
+            first = digit_bytes(kept_and_next) & last_digit_cleared;
+        }
         second = 0;
         k = used_bytes(first);
     }

@@ -49,6 +49,21 @@ void BM_FormatDouble(benchmark::State& state) {
 }
 BENCHMARK(BM_FormatDouble);
 
+// The same texts one after another, each value chosen by the previous text's
+// length: the latency of one text, as the listing sees it when it draws each
+// text before the next one is made.
+void BM_FormatDoubleChained(benchmark::State& state) {
+    const auto& values = listing_values();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        NumberText t = format_double(values[i]);
+        benchmark::DoNotOptimize(t);
+        i = (i + 1 + (t.length & 1)) & (value_count - 1);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FormatDoubleChained);
+
 void BM_ToCharsGeneral15(benchmark::State& state) {
     const auto& values = listing_values();
     std::size_t i = 0;

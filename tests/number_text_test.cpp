@@ -117,6 +117,16 @@ const TextCase double_texts[] = {
     {"last bit of the one product", 0x4326CDE2A5E53C11u, " 3.20941140860058D+15"},
     {"last bit of the one product, again", 0x4325530608620BC5u, " 3.00112994323811D+15"},
     {"16th digit made 5 by the step, far up", 0x5285CF0DB57F2D84u, " 3.4707278260862D+89"},
+    // The rounding digit carried across the two halves of eight digits
+    // (16 digits dddddddd9999999x): on into the upper half at 5 and 9, kept
+    // out of it at 4.
+    {"carry from the lower half at 5", 0x3FBF9ADD3B84E632u, " .12345679"},
+    {"carry from the lower half at 9", 0x3FBF9ADD3B84E64Fu, " .12345679"},
+    {"no carry from the lower half at 4", 0x3FBF9ADD3B84E62Bu, " .123456789999999"},
+    {"carry into a half of one 1", 0x3FE00000055E63B4u, " .50000001"},
+    {"no carry into a half of one 1", 0x3FE00000055E63B3u, " .500000009999999"},
+    {"carry into the first digit", 0x3FB99999C48CB737u, " .10000001"},
+    {"all nines, no carry at 4", 0x3FEFFFFFFFFFFFFBu, " .999999999999999"},
 };
 
 TEST(NumberText, DoubleTexts) {
@@ -164,11 +174,78 @@ const SingleCase single_texts[] = {
     {"indefinite", 0xFFC00000u, "-1.#IND"},
     {"quiet NaN", 0x7FC00000u, " 1.#QNAN"},
     {"signalling NaN", 0x7F800001u, " 1.#SNAN"},
+    // Eight digits 99999997: the rounding carries through all seven.
+    {"0.01", S(0.01f), " .01"},
+    // 99999988: the seventh digit rounds up to 9 and stops there.
+    {"0.01 less a unit", 0x3C23D709u, " 9.999999E-03"},
+    // 99999994: no carry, seven nines.
+    {"0.1 less a unit", 0x3DCCCCCCu, " 9.999999E-02"},
 };
 
 TEST(NumberText, SingleTexts) {
     for (const auto& c : single_texts) {
         EXPECT_EQ(format_single(std::bit_cast<float>(c.bits)).view(), c.text) << c.what;
+    }
+}
+
+// The text as the two stages and the layout rules give it, built from
+// decimal_digits and round_digits: the sign, then the digits in plain form
+// unless that needs more than `significance` digits before the point or a
+// digit beyond that many places, else d.ddd, the letter, the sign and two or
+// three digits of the exponent.
+std::string text_from_stages(double v, int significance, char letter) {
+    const DecimalDigits d = decimal_digits(v);
+    std::string text(1, d.sign);
+    if (v == 0) return text + "0";
+    const DigitString r = round_digits(d.view(), d.exponent - d.count, significance);
+    const std::string digits(r.view());
+    const int k = r.count, q = r.last_power, p = q + k;
+    if (q < -significance || p > significance) {
+        text += digits.substr(0, 1);
+        if (k > 1) text += "." + digits.substr(1);
+        char exponent[8];
+        std::snprintf(exponent, sizeof exponent, "%c%c%02d", letter, p - 1 < 0 ? '-' : '+',
+                      std::abs(p - 1));
+        return text + exponent;
+    }
+    if (p <= 0) return text + "." + std::string(-p, '0') + digits;
+    if (p < k) return text + digits.substr(0, p) + "." + digits.substr(p);
+    return text + digits + std::string(p - k, '0');
+}
+
+// The one-pass text (its rounding worked on whole halves of the digits) is
+// the two stages' text: on the tables, and on random finite doubles and
+// singles, of every magnitude and of few significant bits (whose digits end in
+// runs of zeros and nines, where the rounding carries).
+TEST(NumberText, TextsAgreeWithTheTwoStages) {
+    for (const auto& c : double_texts) {
+        const double v = D(c.bits);
+        if (std::isfinite(v)) {
+            EXPECT_EQ(text_from_stages(v, 15, 'D'), c.text) << c.what;
+        }
+    }
+    for (const auto& c : single_texts) {
+        const float v = std::bit_cast<float>(c.bits);
+        if (std::isfinite(v)) {
+            EXPECT_EQ(text_from_stages(v, 7, 'E'), c.text) << c.what;
+        }
+    }
+    std::mt19937_64 rng(20261224);
+    for (int i = 0; i < 300000; ++i) {
+        std::uint64_t bits = rng();
+        if (i % 2) {
+            const double few = std::ldexp(static_cast<double>((rng() % 100000) | 1),
+                                          static_cast<int>(rng() % 120) - 60);
+            bits = B(i % 4 == 1 ? few : -few);
+        }
+        const double v = D(bits);
+        if (!std::isfinite(v)) continue;
+        ASSERT_EQ(format_double(v).view(), text_from_stages(v, 15, 'D')) << std::hex << bits;
+        const float f = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
+        const float g = i % 2 ? static_cast<float>(v) : f;
+        if (!std::isfinite(g)) continue;
+        ASSERT_EQ(format_single(g).view(), text_from_stages(g, 7, 'E'))
+            << std::hex << std::bit_cast<std::uint32_t>(g);
     }
 }
 
