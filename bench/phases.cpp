@@ -21,13 +21,15 @@ constexpr single hundred = 100.0f;
 constexpr double pi_addend = 3.1415926;  // the double nearest 3.1415926, not pi
 constexpr single e_addend = 2.7f;        // 2.7000000476837158203125
 
+// Both are forced inline: link-time optimisation otherwise leaves them as
+// calls in the software arithmetic's phase loop, about a twentieth of its span.
 template <class X>
-X x_value() {
+[[gnu::always_inline]] inline X x_value() {
     return widen<X>(loop_value);
 }
 
 template <class X>
-X draw() {
+[[gnu::always_inline]] inline X draw() {
     return widen<X>(next_random());
 }
 

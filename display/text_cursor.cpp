@@ -129,7 +129,14 @@ struct SurfaceLine {
         const std::uint64_t blank[2] = {glyphs_by_code[' '], glyphs_by_code[' ']};
         std::uint64_t* cell = &display_state.surface.cells[t.row - 1][t.column - 1];
         int i = 0;
-        for (; i + 2 <= count; i += 2) std::memcpy(cell + i, blank, sizeof blank);
+        for (; i + 2 <= count; i += 2) {
+            std::memcpy(cell + i, blank, sizeof blank);
+            // The blank is all zero bits, and GCC would make this loop a
+            // rep stos, whose start-up costs more than the few stores it
+            // replaces (about a tenth of the timed span, measured); the empty
+            // asm keeps the stores as written.
+            asm("" : "+r"(i));
+        }
         if (i < count) cell[i] = blank[0];
         t.column += count;
     }
