@@ -77,7 +77,7 @@ constexpr ScaleOutcome classify_scale(std::uint16_t sign_exponent) {
 
 // The same checks on a value's fields.
 constexpr std::uint16_t sign_exponent_of(ExtendedFields f) {
-    return static_cast<std::uint16_t>((f.negative ? 0x8000 : 0) | f.biased_exponent);
+    return static_cast<std::uint16_t>((f.negative ? 0x8000 : 0) | f.exponent);
 }
 constexpr bool trig_argument_accepted(ExtendedFields a) {
     return trig_argument_accepted(sign_exponent_of(a));

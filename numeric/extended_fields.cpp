@@ -10,7 +10,7 @@ extended extended_from_fields(ExtendedFields fields) {
     unsigned char bytes[sizeof(extended)] = {};
     std::memcpy(bytes, &fields.significand, 8);
     const std::uint16_t top = static_cast<std::uint16_t>((fields.negative ? 0x8000 : 0) |
-                                                         (fields.biased_exponent & 0x7FFF));
+                                                         (fields.exponent & 0x7FFF));
     bytes[8] = static_cast<unsigned char>(top & 0xFF);
     bytes[9] = static_cast<unsigned char>(top >> 8);
     extended value;
@@ -31,7 +31,7 @@ struct Normalised {
 
 // Normalises a finite nonzero value; subnormals count as biased exponent 1.
 Normalised normalise(ExtendedFields f) {
-    std::int32_t exponent = (f.biased_exponent == 0 ? 1 : f.biased_exponent) - extended_bias;
+    std::int32_t exponent = (f.exponent == 0 ? 1 : f.exponent) - extended_bias;
     const int shift = std::countl_zero(f.significand);
     return {exponent - shift, f.significand << shift};
 }

@@ -5,11 +5,12 @@
 // Method: every argument check of the elementary functions is a test on
 // these three fields, never a floating-point comparison. That keeps the
 // checks free of arithmetic exceptions (a NaN compared with `<` may raise
-// the invalid-operation trap that the run keeps unmasked) and lets an
-// extended type done in software, which holds the same three fields, reuse
-// them unchanged. Only `fields_of` and `extended_from_fields` know how the
-// host stores an extended value; where long double is not the x87 format
-// they do not exist, and the fields come from the software type alone.
+// the invalid-operation trap that the run keeps unmasked) and lets the
+// extended type done in software reuse them unchanged: the fields are that
+// type's own record, so there is one record of an 80-bit value. Only
+// `fields_of` and `extended_from_fields` know how the host stores an extended
+// value; where long double is not the x87 format they do not exist, and the
+// fields come from the software type alone.
 //
 // Special cases: biased exponent 0 holds zero and the subnormals, 0x7FFF the
 // infinities (significand 0x8000000000000000) and the NaNs (anything else).
@@ -18,13 +19,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/soft_extended.h"
 #include "common/types.h"
 
-struct ExtendedFields {
-    bool negative;                  // sign bit
-    std::uint16_t biased_exponent;  // 0 .. 0x7FFF, bias 0x3FFF
-    std::uint64_t significand;      // bit 63 is the explicit integer bit
-};
+// Sign, biased exponent (0 .. 0x7FFF, bias 0x3FFF) and significand (bit 63
+// the explicit integer bit): the software extended type's record.
+using ExtendedFields = SoftExtended;
 
 inline constexpr std::uint16_t extended_bias = 0x3FFF;
 inline constexpr std::uint16_t extended_exponent_all_ones = 0x7FFF;
@@ -53,31 +53,31 @@ extended extended_from_fields(ExtendedFields fields);
 
 // True for +0, -0 and every subnormal (biased exponent 0).
 constexpr bool is_zero_or_subnormal(ExtendedFields f) {
-    return f.biased_exponent == 0;
+    return f.exponent == 0;
 }
 // True for +0 and -0 only.
 constexpr bool is_zero(ExtendedFields f) {
-    return f.biased_exponent == 0 && f.significand == 0;
+    return f.exponent == 0 && f.significand == 0;
 }
 // True for +infinity and -infinity.
 constexpr bool is_infinite(ExtendedFields f) {
-    return f.biased_exponent == extended_exponent_all_ones && f.significand == extended_integer_bit;
+    return f.exponent == extended_exponent_all_ones && f.significand == extended_integer_bit;
 }
 // True for every NaN encoding (any significand but the infinity's).
 constexpr bool is_nan(ExtendedFields f) {
-    return f.biased_exponent == extended_exponent_all_ones && f.significand != extended_integer_bit;
+    return f.exponent == extended_exponent_all_ones && f.significand != extended_integer_bit;
 }
 // True for every value that is neither infinite nor a NaN.
 constexpr bool is_finite(ExtendedFields f) {
-    return f.biased_exponent != extended_exponent_all_ones;
+    return f.exponent != extended_exponent_all_ones;
 }
 // True for a normal number of either sign (biased exponent 1 .. 0x7FFE).
 constexpr bool is_normal(ExtendedFields f) {
-    return f.biased_exponent != 0 && f.biased_exponent != extended_exponent_all_ones;
+    return f.exponent != 0 && f.exponent != extended_exponent_all_ones;
 }
 // The magnitude with the sign bit cleared.
 constexpr ExtendedFields magnitude_of(ExtendedFields f) {
-    return {false, f.biased_exponent, f.significand};
+    return {false, f.exponent, f.significand};
 }
 
 // What a value is as an integer exponent of `power`.

@@ -12,8 +12,9 @@
 namespace {
 
 // Calls `function` once per iteration on first, first + 1, ..., last, first, ...
-template <typename Function>
-void run_over_range(benchmark::State& state, Function function, int first, int last) {
+// A plain function pointer, so that the extended overload of each service is
+// the one taken.
+void run_over_range(benchmark::State& state, extended (*function)(extended), int first, int last) {
     single x = static_cast<single>(first);
     for (auto _ : state) {
         extended result = function(static_cast<extended>(x));

@@ -42,7 +42,7 @@ const extended minus_zero = bits(true, 0, 0);
 bool same_bits(extended a, extended b) {
     const ExtendedFields x = fields_of(a);
     const ExtendedFields y = fields_of(b);
-    return x.negative == y.negative && x.biased_exponent == y.biased_exponent &&
+    return x.negative == y.negative && x.exponent == y.exponent &&
            x.significand == y.significand;
 }
 
@@ -69,7 +69,7 @@ TEST(ExtendedFields, DecodeTheHostLayout) {
     for (const Case& c : cases) {
         const ExtendedFields f = fields_of(c.value);
         EXPECT_EQ(f.negative, c.fields.negative) << c.name;
-        EXPECT_EQ(f.biased_exponent, c.fields.biased_exponent) << c.name;
+        EXPECT_EQ(f.exponent, c.fields.exponent) << c.name;
         EXPECT_EQ(f.significand, c.fields.significand) << c.name;
         EXPECT_TRUE(same_bits(extended_from_fields(c.fields), c.value)) << c.name;
     }
