@@ -358,3 +358,101 @@ INSTANTIATE_TEST_SUITE_P(Cases, SoftMathErrorsDeathTest, ::testing::ValuesIn(err
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// The reduction by a division, as a reference for the one by a reciprocal:
+// N = the significand · 2^(e+1) in units of 2^-64, P the significand of P.
+SoftReduced reduced_by_division(SoftExtended a) {
+    constexpr std::uint64_t p = 0xC90FDAA22168C235;
+    int e = a.exponent - 16383;
+    if (a.exponent == 0 || e < -1 || (e == -1 && a.significand < p)) return SoftReduced{0, a};
+    unsigned __int128 n = static_cast<unsigned __int128>(a.significand) << (e + 1);
+    auto quotient = static_cast<std::uint64_t>(n / p);
+    auto remainder = static_cast<std::uint64_t>(n % p);
+    if (quotient & 1) remainder = p - remainder;
+    SoftExtended r{false, 0, 0};
+    if (remainder != 0) {
+        int zeros = __builtin_clzll(remainder);
+        r = SoftExtended{false, static_cast<std::uint16_t>(16383 + 63 - zeros - 64),
+                         remainder << zeros};
+    }
+    return SoftReduced{quotient, r};
+}
+
+void expect_reduction_as_by_division(SoftExtended a) {
+    SoftReduced got = soft_reduce_quarter_pi(a);
+    SoftReduced want = reduced_by_division(a);
+    ASSERT_EQ(got.quotient, want.quotient) << bits_text(a);
+    ASSERT_TRUE(same_bits(got.remainder, want.remainder))
+        << bits_text(a) << ": " << bits_text(got.remainder) << " for "
+        << bits_text(want.remainder);
+}
+
+}  // namespace
+
+// The quotient estimate may fall one short; where N is a multiple of P, or one
+// unit either side of it, the correction decides. Those are the multiples
+// k·P whose N fits a significand at some exponent: N = k·P exactly.
+TEST(SoftReduction, AgreesWithTheDivisionAtMultiplesOfP) {
+    constexpr std::uint64_t p = 0xC90FDAA22168C235;
+    for (int e = -1; e <= 30; ++e) {
+        for (std::uint64_t k : {1ull, 2ull, 3ull, 5ull, 8ull, 255ull, 65535ull, 1ull << 20,
+                                (1ull << 31) - 1, 2734261102ull}) {
+            unsigned __int128 n = static_cast<unsigned __int128>(k) * p;
+            for (int d : {-1, 0, 1}) {
+                unsigned __int128 m = n + d;
+                // m as a significand at exponent e, where it is one: m = s·2^(e+1).
+                if (m & ((static_cast<unsigned __int128>(1) << (e + 1)) - 1)) continue;
+                unsigned __int128 s = m >> (e + 1);
+                if ((s >> 63) != 1 || (s >> 64) != 0) continue;
+                expect_reduction_as_by_division(
+                    SoftExtended{false, static_cast<std::uint16_t>(16383 + e),
+                                 static_cast<std::uint64_t>(s)});
+            }
+        }
+    }
+    // The edges of the range: P itself, the value below it, and the largest.
+    expect_reduction_as_by_division(ext(0x3FFE, p));
+    expect_reduction_as_by_division(ext(0x3FFE, p - 1));
+    expect_reduction_as_by_division(ext(0x401D, ~0ull));
+    expect_reduction_as_by_division(ext(0x401D, 1ull << 63));
+}
+
+TEST(SoftReduction, AgreesWithTheDivisionOnIntegersAndRandomMagnitudes) {
+    for (std::uint32_t i = 1; i <= 2'000'000; ++i) {
+        expect_reduction_as_by_division(of_single(static_cast<single>(i)));
+    }
+    OperandSource source(0x5eed10);
+    for (long i = 0; i < 4'000'000; ++i) {
+        std::uint64_t bits = source.bits();
+        auto exponent = static_cast<std::uint16_t>(16382 + bits % 32);  // e = -1 … 30
+        std::uint64_t significand = source.bits() | (1ull << 63);
+        expect_reduction_as_by_division(SoftExtended{false, exponent, significand});
+    }
+}
+
+// Tangent evaluates both kernels at once; each result must be the kernel's own.
+TEST(SoftKernels, SineAndCosineTogetherGiveEachKernelsBits) {
+    auto expect_each = [](SoftExtended r) {
+        SoftSineCosine both = soft_sine_cosine_kernel(r);
+        ASSERT_TRUE(same_bits(both.sine, soft_sine_kernel(r))) << bits_text(r);
+        ASSERT_TRUE(same_bits(both.cosine, soft_cosine_kernel(r))) << bits_text(r);
+    };
+    constexpr std::uint64_t p = 0xC90FDAA22168C235;
+    for (SoftExtended r : {ext(0, 0), ext(0, 1), ext(0x0001, 1ull << 63), ext(0x1FFF, 1ull << 63),
+                           ext(0x3FBF, 1ull << 63), ext(0x3FFE, p), ext(0x3FFE, p - 1),
+                           ext(0x3FFD, ~0ull)}) {
+        expect_each(r);
+    }
+    for (std::uint32_t i = 1; i <= 200'000; ++i) {
+        expect_each(soft_reduce_quarter_pi(of_single(static_cast<single>(i))).remainder);
+    }
+    OperandSource source(0xc05);
+    for (long i = 0; i < 1'000'000; ++i) {
+        auto exponent = static_cast<std::uint16_t>(16382 - source.bits() % 70);
+        std::uint64_t significand = source.bits() | (1ull << 63);
+        if (exponent == 16382 && significand > p) significand = p;
+        expect_each(SoftExtended{false, exponent, significand});
+    }
+}
