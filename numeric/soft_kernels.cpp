@@ -158,9 +158,6 @@ constexpr SoftExtended power2_coefficients[] = {
 constexpr std::uint64_t first_log2_entry = 22;  // log2_table[0] is log2(22/32)
 constexpr std::uint64_t sqrt2_significand = 0xB504F333F9DE6484;
 constexpr std::uint64_t reduction_significand = 0xC90FDAA22168C235;  // P, exponent 3FFE
-constexpr std::uint64_t reduction_reciprocal = 0xA2F9836E4E441529;   // floor(2^127 / P)
-static_assert((static_cast<soft_u128>(reduction_reciprocal) * reduction_significand) >> 127 == 0 &&
-              (static_cast<soft_u128>(reduction_reciprocal + 1) * reduction_significand) >> 127 == 1);
 
 // c[0] + z·c[1] + … + z^(n-1)·c[n-1], from the highest coefficient down.
 template <std::size_t n>
@@ -187,24 +184,12 @@ SoftReduced soft_reduce_quarter_pi(SoftExtended magnitude) {
         return SoftReduced{0, magnitude};
     }
     // In units of 2^-64, the weight of P's last bit: |a| = N, P = the significand.
-    // N < 2^95 (e ≤ 30). The quotient q = floor(N / P) comes from a product
-    // with R = floor(2^127 / P) instead of a division, whose latency is several
-    // times that of two products:
-    //   A = floor(N / 2^32) = the significand >> (31 − e), below 2^63;
-    //   Q = floor(A·R / 2^95).
-    // A·R / 2^95 ≤ (N / 2^32)(2^127 / P) / 2^95 = N / P, so Q ≤ q. And
-    // A·R > (N / 2^32 − 1)(2^127 / P − 1) > N·2^95 / P − N / 2^32 − 2^127 / P,
-    // so A·R / 2^95 > N / P − 2^-32 − 2^-31 > N / P − 1, and Q ≥ q − 1.
-    // One exact correction on the remainder N − Q·P (in [0, 2P)) settles it.
-    const soft_u128 n = static_cast<soft_u128>(magnitude.significand) << (e + 1);
-    const std::uint64_t a = magnitude.significand >> (31 - e);
-    const auto estimate =
-        static_cast<std::uint64_t>((static_cast<soft_u128>(a) * reduction_reciprocal) >> 95);
-    soft_u128 rest = n - static_cast<soft_u128>(estimate) * reduction_significand;
-    const std::uint64_t short_by_one = static_cast<std::uint64_t>(rest >= reduction_significand);
-    rest -= static_cast<soft_u128>(reduction_significand & (0 - short_by_one));
-    const std::uint64_t quotient = estimate + short_by_one;
-    auto remainder = static_cast<std::uint64_t>(rest);
+    // N < 2^95, so the quotient fits in 64 bits: one 128-by-64 division.
+    soft_u128 n = static_cast<soft_u128>(magnitude.significand) << (e + 1);
+    std::uint64_t quotient;
+    std::uint64_t remainder;
+    soft_fast::divide_128_by_64(static_cast<std::uint64_t>(n >> 64), static_cast<std::uint64_t>(n),
+                                reduction_significand, quotient, remainder);
     if (quotient & 1) remainder = reduction_significand - remainder;
     SoftExtended r = from_integer(remainder, false);
     if (remainder != 0) r.exponent = static_cast<std::uint16_t>(r.exponent - 64);
@@ -227,8 +212,10 @@ SoftSineCosine soft_sine_cosine_kernel(SoftExtended r) {
     // the same bits; only the order in the instruction stream differs. Each
     // Horner step waits on the one before it, so one chain alone leaves the
     // core idle for most of every step; the two chains are independent, and
-    // written side by side their steps overlap. No step can trap: |r| ≤ P,
-    // so every value stays finite and below 2 in magnitude.
+    // written side by side their steps overlap. Nor can the new order change
+    // which trap comes first: |r| ≤ P keeps every value finite and at most 1 in
+    // magnitude, so a step can raise only inexact or underflow, neither of
+    // which traps.
     static_assert(std::size(cosine_coefficients) == std::size(sine_coefficients) + 1);
     constexpr std::size_t n = std::size(sine_coefficients);
     SoftExtended z = soft_multiply(r, r);
