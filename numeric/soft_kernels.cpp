@@ -1,6 +1,7 @@
 #include "numeric/soft_kernels.h"
 
 #include <cstddef>
+#include <iterator>
 
 #include "numeric/soft_rounding.h"
 
@@ -204,6 +205,29 @@ SoftExtended soft_sine_kernel(SoftExtended r) {
 SoftExtended soft_cosine_kernel(SoftExtended r) {
     SoftExtended z = soft_multiply(r, r);
     return soft_add(soft_one, soft_multiply(z, horner(z, cosine_coefficients)));
+}
+
+SoftSineCosine soft_sine_cosine_kernel(SoftExtended r) {
+    // The same operations on the same operands as the two kernels above, so
+    // the same bits; only the order in the instruction stream differs. Each
+    // Horner step waits on the one before it, so one chain alone leaves the
+    // core idle for most of every step; the two chains are independent, and
+    // written side by side their steps overlap. Nor can the new order change
+    // which trap comes first: |r| ≤ P keeps every value finite and at most 1 in
+    // magnitude, so a step can raise only inexact or underflow, neither of
+    // which traps.
+    static_assert(std::size(cosine_coefficients) == std::size(sine_coefficients) + 1);
+    constexpr std::size_t n = std::size(sine_coefficients);
+    SoftExtended z = soft_multiply(r, r);
+    SoftExtended s = sine_coefficients[n - 1];
+    SoftExtended c = soft_add(soft_multiply(cosine_coefficients[n], z), cosine_coefficients[n - 1]);
+    for (std::size_t i = n - 1; i-- > 0;) {
+        s = soft_add(soft_multiply(s, z), sine_coefficients[i]);
+        c = soft_add(soft_multiply(c, z), cosine_coefficients[i]);
+    }
+    SoftExtended sine = soft_add(r, soft_multiply(soft_multiply(r, z), s));
+    SoftExtended cosine = soft_add(soft_one, soft_multiply(z, c));
+    return SoftSineCosine{sine, cosine};
 }
 
 SoftExtended soft_arctangent_kernel(SoftExtended x) {

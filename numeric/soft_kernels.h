@@ -45,6 +45,13 @@ SoftReduced soft_reduce_quarter_pi(SoftExtended magnitude);
 SoftExtended soft_sine_kernel(SoftExtended r);
 SoftExtended soft_cosine_kernel(SoftExtended r);
 
+// Both at once, bit for bit the two kernels, for a caller that needs both.
+struct SoftSineCosine {
+    SoftExtended sine;
+    SoftExtended cosine;
+};
+SoftSineCosine soft_sine_cosine_kernel(SoftExtended r);
+
 // atan x for x in [0, 1].
 SoftExtended soft_arctangent_kernel(SoftExtended x);
 

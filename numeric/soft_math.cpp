@@ -73,8 +73,9 @@ SoftExtended tangent(SoftExtended a) {
     if (!trig_argument_accepted(fields(a))) raise_error(error_illegal_function_call);
     reject_unnormal(a);
     SoftReduced reduced = soft_reduce_quarter_pi(magnitude(a));
-    SoftExtended y = soft_sine_kernel(reduced.remainder);
-    SoftExtended x = soft_cosine_kernel(reduced.remainder);
+    SoftSineCosine both = soft_sine_cosine_kernel(reduced.remainder);
+    SoftExtended y = both.sine;
+    SoftExtended x = both.cosine;
     SoftExtended v;
     switch (reduced.quotient & 3) {
         case 0:

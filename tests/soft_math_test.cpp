@@ -358,3 +358,28 @@ INSTANTIATE_TEST_SUITE_P(Cases, SoftMathErrorsDeathTest, ::testing::ValuesIn(err
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// Tangent evaluates both kernels at once; each result must be the kernel's own.
+TEST(SoftKernels, SineAndCosineTogetherGiveEachKernelsBits) {
+    auto expect_each = [](SoftExtended r) {
+        SoftSineCosine both = soft_sine_cosine_kernel(r);
+        ASSERT_TRUE(same_bits(both.sine, soft_sine_kernel(r))) << bits_text(r);
+        ASSERT_TRUE(same_bits(both.cosine, soft_cosine_kernel(r))) << bits_text(r);
+    };
+    constexpr std::uint64_t p = 0xC90FDAA22168C235;
+    for (SoftExtended r : {ext(0, 0), ext(0, 1), ext(0x0001, 1ull << 63), ext(0x1FFF, 1ull << 63),
+                           ext(0x3FBF, 1ull << 63), ext(0x3FFE, p), ext(0x3FFE, p - 1),
+                           ext(0x3FFD, ~0ull)}) {
+        expect_each(r);
+    }
+    for (std::uint32_t i = 1; i <= 200'000; ++i) {
+        expect_each(soft_reduce_quarter_pi(of_single(static_cast<single>(i))).remainder);
+    }
+    OperandSource source(0xc05);
+    for (long i = 0; i < 1'000'000; ++i) {
+        auto exponent = static_cast<std::uint16_t>(16382 - source.bits() % 70);
+        std::uint64_t significand = source.bits() | (1ull << 63);
+        if (exponent == 16382 && significand > p) significand = p;
+        expect_each(SoftExtended{false, exponent, significand});
+    }
+}
