@@ -7,11 +7,6 @@
 
 namespace {
 
-// The same three fields under the name the argument checks take.
-ExtendedFields fields(SoftExtended a) {
-    return ExtendedFields{a.negative, a.exponent, a.significand};
-}
-
 // An unnormal (a nonzero exponent without the integer bit) is an invalid
 // operand to the unit, trapped as error 6; it never reaches a kernel.
 void reject_unnormal(SoftExtended a) {
@@ -38,7 +33,7 @@ SoftExtended sine_of_octant(unsigned k, SoftExtended r) {
 // 2^t with the limits shared by exponential and power; t already rounded.
 // The sign of a zero or of 1 is the caller's.
 SoftExtended limited_power_of_two(SoftExtended t, bool negate) {
-    switch (classify_scale(fields(t))) {
+    switch (classify_scale(t)) {
         case ScaleOutcome::one:
             return negate ? negated(soft_one) : soft_one;
         case ScaleOutcome::overflow:
@@ -55,7 +50,7 @@ SoftExtended limited_power_of_two(SoftExtended t, bool negate) {
 }  // namespace
 
 SoftExtended sine(SoftExtended a) {
-    if (!trig_argument_accepted(fields(a))) raise_error(error_illegal_function_call);
+    if (!trig_argument_accepted(a)) raise_error(error_illegal_function_call);
     reject_unnormal(a);
     SoftReduced reduced = soft_reduce_quarter_pi(magnitude(a));
     SoftExtended v = sine_of_octant(reduced.quotient & 7, reduced.remainder);
@@ -63,14 +58,14 @@ SoftExtended sine(SoftExtended a) {
 }
 
 SoftExtended cosine(SoftExtended a) {
-    if (!trig_argument_accepted(fields(a))) raise_error(error_illegal_function_call);
+    if (!trig_argument_accepted(a)) raise_error(error_illegal_function_call);
     reject_unnormal(a);
     SoftReduced reduced = soft_reduce_quarter_pi(magnitude(a));
     return sine_of_octant((reduced.quotient + 2) & 7, reduced.remainder);
 }
 
 SoftExtended tangent(SoftExtended a) {
-    if (!trig_argument_accepted(fields(a))) raise_error(error_illegal_function_call);
+    if (!trig_argument_accepted(a)) raise_error(error_illegal_function_call);
     reject_unnormal(a);
     SoftReduced reduced = soft_reduce_quarter_pi(magnitude(a));
     SoftSineCosine both = soft_sine_cosine_kernel(reduced.remainder);
@@ -95,7 +90,7 @@ SoftExtended tangent(SoftExtended a) {
 }
 
 SoftExtended arctangent(SoftExtended a) {
-    if (!arctangent_argument_accepted(fields(a))) raise_error(error_illegal_function_call);
+    if (!arctangent_argument_accepted(a)) raise_error(error_illegal_function_call);
     reject_unnormal(a);
     SoftExtended m = magnitude(a);
     SoftExtended v;
@@ -108,7 +103,7 @@ SoftExtended arctangent(SoftExtended a) {
 }
 
 SoftExtended natural_log(SoftExtended a) {
-    if (!log_argument_accepted(fields(a))) raise_error(error_illegal_function_call);
+    if (!log_argument_accepted(a)) raise_error(error_illegal_function_call);
     reject_unnormal(a);
     return soft_multiply(soft_ln2, soft_log2(a));
 }
@@ -118,7 +113,7 @@ SoftExtended exponential(SoftExtended a) {
 }
 
 SoftExtended power(SoftExtended base, SoftExtended exponent) {
-    PowerPlan plan = plan_power(fields(base), fields(exponent));
+    PowerPlan plan = plan_power(base, exponent);
     switch (plan.route) {
         case PowerRoute::illegal:
             raise_error(error_illegal_function_call);
