@@ -307,9 +307,9 @@ run_row() {
     [[ $checks == *next_* || $checks == *paste_* ]] || release go2
 }
 
-# The paste row has, rarely and only on a heavily loaded machine, seen the
-# run stay in its key wait after the key (twice in some twenty full runs;
-# never reproduced on its own, under load or pinned to two cores). Until
+# The paste row has, rarely, seen the run stay in its key wait after the
+# key (twice in some twenty full runs; never reproduced on its own, under
+# load or pinned to two cores). Until
 # that is understood it gets one more try, and the first failure stays in
 # the log with what the program was doing.
 retried_rows="a paste fills the input queue"
