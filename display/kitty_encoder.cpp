@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "display/fixed_deflate.h"
 #include "display/surface_image.h"
@@ -50,16 +51,6 @@ void widen_row(const SurfaceCells& cells, int y, int scale, std::uint8_t* line) 
 
 bool same_pixels(const SurfaceCells& a, const SurfaceCells& b) {
     return std::memcmp(a, b, sizeof(SurfaceCells)) == 0;
-}
-
-void append_number(std::string& out, std::uint32_t value) {
-    char digits[12];
-    int n = 0;
-    do {
-        digits[n++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value > 0);
-    while (n > 0) out.push_back(digits[--n]);
 }
 
 // Appends the base64 text of bytes (standard alphabet, '=' padding).
@@ -121,7 +112,7 @@ void encode_kitty(const SurfaceCells& cells, const SurfaceCells* shown, int scal
         out += "\x1b_G";
         if (at == 0) {
             out += "a=T,f=100,i=";
-            append_number(out, image_id);
+            out += std::to_string(image_id);
             out += ",p=1,C=1,";
         }
         out += more ? "q=2,m=1;" : "q=2,m=0;";
@@ -133,6 +124,6 @@ void encode_kitty(const SurfaceCells& cells, const SurfaceCells* shown, int scal
 
 void encode_kitty_delete(std::uint32_t image_id, std::string& out) {
     out += "\x1b_Ga=d,d=I,i=";
-    append_number(out, image_id);
+    out += std::to_string(image_id);
     out += ",q=2\x1b\\";
 }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
 namespace {
 
@@ -30,21 +31,11 @@ bool row_differs(const SurfaceCells& a, const SurfaceCells& b, int y) {
     return false;
 }
 
-void append_number(std::string& out, int value) {
-    char digits[12];
-    int n = 0;
-    do {
-        digits[n++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value > 0);
-    while (n > 0) out.push_back(digits[--n]);
-}
-
 // Appends count sixels of one value: written out up to 3, a repeat from 4.
 void put_run(std::string& out, char sixel, int count) {
     if (count >= 4) {
         out.push_back('!');
-        append_number(out, count);
+        out += std::to_string(count);
         out.push_back(sixel);
     } else {
         out.append(static_cast<std::size_t>(count), sixel);
@@ -85,9 +76,9 @@ void encode_sixel(const SurfaceCells& cells, const SurfaceCells* shown, int scal
     if (!any) return;
 
     out += "\x1b[H\x1bP0;1;0q\"1;1;";
-    append_number(out, width);
+    out += std::to_string(width);
     out.push_back(';');
-    append_number(out, height);
+    out += std::to_string(height);
     out += "#0;2;0;0;0#1;2;100;100;100";
 
     std::array<std::uint8_t, surface_width> white, black;
