@@ -33,6 +33,18 @@
 
 namespace {
 
+// The first line of the file at path, looked for every 50 ms up to tries
+// times while another process writes it; empty when it never came.
+std::string first_line_within(const std::string& path, int tries) {
+    std::string line;
+    for (int i = 0; i < tries && line.empty(); ++i) {
+        std::ifstream in(path);
+        std::getline(in, line);
+        if (line.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return line;
+}
+
 // Starts a program in the background; its pid, or -1.
 pid_t spawn(const std::vector<std::string>& arguments) {
     const pid_t pid = fork();
@@ -60,12 +72,7 @@ struct XtermWindow {
         FILE* started = popen(start.c_str(), "r");
         if (started == nullptr || std::fscanf(started, "%d", &server) != 1) server = -1;
         if (started != nullptr) pclose(started);
-        std::string display;
-        for (int i = 0; i < 200 && display.empty(); ++i) {
-            std::ifstream in(display_file);
-            std::getline(in, display);
-            if (display.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+        const std::string display = first_line_within(display_file, 200);
         if (display.empty()) {
             error = "Xvfb did not start";
             return;
@@ -76,12 +83,7 @@ struct XtermWindow {
                           "120x40+0+0", "-e", "sh", "-c",
                           "tty >" + tty_file + ".part && mv " + tty_file + ".part " + tty_file +
                               " && exec sleep 100000"});
-        std::string tty;
-        for (int i = 0; i < 300 && tty.empty(); ++i) {
-            std::ifstream in(tty_file);
-            std::getline(in, tty);
-            if (tty.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+        const std::string tty = first_line_within(tty_file, 300);
         if (tty.empty()) {
             error = "xterm did not start";
             return;
