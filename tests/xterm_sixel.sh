@@ -95,11 +95,24 @@ check_no_answer() {  # TERMINAL
     [ ! -s "$work/answers" ] || fail "$1 answered on the input: $(cat "$work/answers")"
 }
 
+# The two terminals, each running one of the work folder's scripts; the
+# client's process id is left in $client for stop_client.
+start_xterm() {  # SCRIPT
+    xterm -ti vt340 -b 0 -bw 0 -geometry 120x40+0+0 -e bash "$work/$1" 2>"$work/xterm.log" &
+    client=$!
+}
+start_kitty() {  # SCRIPT
+    LIBGL_ALWAYS_SOFTWARE=1 kitty --config NONE -o window_padding_width=0 \
+        -o placement_strategy=top-left -o remember_window_size=no \
+        -o initial_window_width=900 -o initial_window_height=600 \
+        bash "$work/$1" >"$work/kitty.log" 2>&1 &
+    client=$!
+}
+
 # 1. The encoder's bytes in xterm. 120 x 40 cells of the 6 x 13 font give a
 # text area of 720 x 520 pixels: the picture fits at scale 1.
 show_script sixel
-xterm -ti vt340 -b 0 -bw 0 -geometry 120x40+0+0 -e bash "$work/show.sh" 2>"$work/xterm.log" &
-client=$!
+start_xterm show.sh
 for _ in $(seq 300); do [ -s "$work/picture.png" ] && break; sleep 0.05; done
 if [ ! -s "$work/picture.png" ]; then
     fail "pixel-show did not run in xterm"
@@ -132,19 +145,14 @@ check_run() {  # TERMINAL
     [ ! -s "$work/run.stderr" ] || fail "the program wrote to standard error in $1: $(cat "$work/run.stderr")"
 }
 run_script sixel
-xterm -ti vt340 -b 0 -bw 0 -geometry 120x40+0+0 -e bash "$work/run.sh" 2>"$work/xterm.log" &
-client=$!
+start_xterm run.sh
 check_run xterm
 stop_client
 
 # 3. The kitty graphics protocol in kitty, where it is installed.
 if command -v kitty >/dev/null; then
     show_script kitty
-    LIBGL_ALWAYS_SOFTWARE=1 kitty --config NONE -o window_padding_width=0 \
-        -o placement_strategy=top-left -o remember_window_size=no \
-        -o initial_window_width=900 -o initial_window_height=600 \
-        bash "$work/show.sh" >"$work/kitty.log" 2>&1 &
-    client=$!
+    start_kitty show.sh
     for _ in $(seq 600); do [ -s "$work/picture.png" ] && break; sleep 0.05; done
     if [ ! -s "$work/picture.png" ]; then
         fail "pixel-show did not run in kitty"
@@ -156,11 +164,7 @@ if command -v kitty >/dev/null; then
     fi
     stop_client
     run_script kitty
-    LIBGL_ALWAYS_SOFTWARE=1 kitty --config NONE -o window_padding_width=0 \
-        -o placement_strategy=top-left -o remember_window_size=no \
-        -o initial_window_width=900 -o initial_window_height=600 \
-        bash "$work/run.sh" >"$work/kitty.log" 2>&1 &
-    client=$!
+    start_kitty run.sh
     check_run kitty
     stop_client
 else
