@@ -233,6 +233,10 @@ colours() {  # what the surface's cells are drawn with, as tmux renders them
     tmx capture-pane -p -e -t 0 | head -1 | od -c | tr -s ' \n' ' '
 }
 alt_during_run=
+# A pixel display chosen inside tmux: cells (term_wait saw the result line
+# in them) and, after the run, why.
+no_sixel_in_tmux() { stderr_is "quillfen: QUILLFEN_DISPLAY=sixel: inside tmux, which passes no sixel images through by default; shown in cells"; }
+no_kitty_in_tmux() { stderr_is "quillfen: QUILLFEN_DISPLAY=kitty: inside tmux, which passes no kitty images through by default; shown in cells"; }
 on_normal_screen() { [ "$alt_during_run" = 0 ] || fail "$name: the run used an alternate screen"; }
 cube_colours() { grep -qF '38;5;231' <<<"$captured" || fail "$name: not the 256-colour white"; }
 basic_colours() {
@@ -286,6 +290,8 @@ rows+=(
     "TERM=linux | TERM=linux run_program | term_wait | 0 | given_back blank on_normal_screen basic_colours"
     "TERM=vt100 | TERM=vt100 run_program | term_wait | 0 | given_back blank on_normal_screen no_colours"
     "TERM without an entry | TERM=no-such-type run_program | term_wait | 0 | given_back blank cube_colours"
+    "sixel chosen inside tmux | QUILLFEN_DISPLAY=sixel run_program 2>\"\$work/stderr\" | term_wait | 0 | given_back blank no_sixel_in_tmux"
+    "kitty chosen inside tmux | QUILLFEN_DISPLAY=kitty run_program 2>\"\$work/stderr\" | term_wait | 0 | given_back blank no_kitty_in_tmux"
 )
 
 # The key after a paste that filled the input queue, at every delay after
