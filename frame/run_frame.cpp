@@ -87,6 +87,9 @@ void run_program(void (*driver)()) {
     text_output_init(!run_frame.stdout_is_console);
     time_of_day_source = time_of_day_after_output;
     start_console();
+    // A terminal drawn as xterm for want of its entry says so after the run.
+    if (terminal_present())
+        if (const char* problem = terminal_caps_problem()) note_after_run(problem);
     choose_presenter();
     driver();
     // A driver ends the process itself; one that returns has nothing left to do.

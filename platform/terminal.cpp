@@ -134,6 +134,9 @@ bool terminal_open() {
 bool terminal_open_device(const char* path) {
     if (terminal.opened) return terminal.fd >= 0;
     terminal.opened = true;
+    // The entry first: reading it needs a descriptor for a moment, and with
+    // few left (ulimit -n) the terminal's own would leave it none.
+    terminal.caps = &terminal_capabilities();
     int fd = open(path, O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
     if (tcgetattr(fd, &terminal.startup) != 0) {
@@ -142,7 +145,6 @@ bool terminal_open_device(const char* path) {
     }
     terminal.fd = fd;
     terminal.keyboard = true;
-    terminal.caps = &terminal_capabilities();
     applied_settings = terminal.startup;
     terminal.utf8 = environment_locale_utf8();
     return true;

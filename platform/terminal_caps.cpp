@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include "platform/terminfo_entry.h"
 
 #ifndef QUILLFEN_TERMINFO
 #define QUILLFEN_TERMINFO 0
@@ -50,6 +53,9 @@ TerminalCapabilities make_xterm() {
 }
 
 const TerminalCapabilities xterm_record = make_xterm();
+
+// What the last read_terminal_capabilities found of the entry.
+TerminfoEntryCheck last_check = {TerminfoLookup::missing, 0};
 
 #if QUILLFEN_TERMINFO
 
@@ -171,12 +177,18 @@ const TerminalCapabilities& xterm_capabilities() {
 }
 
 bool read_terminal_capabilities(const char* term, TerminalCapabilities& caps) {
+    last_check = {TerminfoLookup::missing, 0};
     caps = xterm_record;
     copy(caps.name, term != nullptr ? term : "");
     if (term == nullptr || *term == '\0') return false;
 #if QUILLFEN_TERMINFO
+    last_check = check_terminfo_entry(term);
+    if (last_check.result != TerminfoLookup::found) return false;
     int status = 0;
-    if (setupterm(term, -1, &status) != OK || status != 1) return false;
+    if (setupterm(term, -1, &status) != OK || status != 1) {
+        last_check = {TerminfoLookup::malformed, 0};
+        return false;
+    }
     read_entry(caps);
     TERMINAL* loaded = cur_term;
     set_curterm(nullptr);
@@ -191,12 +203,50 @@ bool terminal_caps_read_terminfo() {
     return QUILLFEN_TERMINFO != 0;
 }
 
+namespace {
+
+TerminalCapabilities term_caps;
+bool term_caps_read = false;
+bool term_entry_read = false;
+TerminfoEntryCheck term_check = {TerminfoLookup::missing, 0};
+
+// text with every byte outside printable ASCII as '?', at most 64 bytes.
+std::string printable(const char* text) {
+    std::string out;
+    for (const char* p = text; *p != '\0' && out.size() < 64; ++p)
+        out += *p >= 32 && *p < 127 ? *p : '?';
+    return out;
+}
+
+}  // namespace
+
 const TerminalCapabilities& terminal_capabilities() {
-    static TerminalCapabilities caps;
-    static bool read = false;
-    if (!read) {
-        read_terminal_capabilities(std::getenv("TERM"), caps);
-        read = true;
+    if (!term_caps_read) {
+        term_entry_read = read_terminal_capabilities(std::getenv("TERM"), term_caps);
+        term_check = last_check;
+        term_caps_read = true;
     }
-    return caps;
+    return term_caps;
+}
+
+const char* terminal_caps_problem() {
+    static std::string line;
+    terminal_capabilities();
+    if (term_entry_read || !terminal_caps_read_terminfo()) return nullptr;
+    const char* term = std::getenv("TERM");
+    if (term == nullptr || *term == '\0') {
+        line = "quillfen: TERM is not set, drawn as xterm\n";
+        return line.c_str();
+    }
+    line = "quillfen: TERM=" + printable(term) + ": ";
+    switch (term_check.result) {
+        case TerminfoLookup::unreadable:
+            line += std::string("terminfo entry unreadable (") + std::strerror(term_check.error) + ")";
+            break;
+        case TerminfoLookup::malformed: line += "terminfo entry damaged"; break;
+        case TerminfoLookup::missing:
+        case TerminfoLookup::found: line += "no terminfo entry"; break;
+    }
+    line += ", drawn as xterm\n";
+    return line.c_str();
 }

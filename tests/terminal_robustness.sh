@@ -25,6 +25,8 @@ IFS= read -r -s -t 1 -d '' queued || true
 printf '%s' "$queued" >"$work/next_reader"
 EOF_PANE
 sed -i "1a probe='$probe'" "$work/pane.sh"
+# An entry whose strings run past the end of its file (a fuzz target's find).
+sed -i "1a damaged='$(cd "$(dirname "$0")" && pwd)/fuzz/corpus/terminal_caps/overrun-in-library'" "$work/pane.sh"
 
 inner=$(repeat ─ 78)
 # Pastes of every length the key wait must survive: up to the input queue's
@@ -233,6 +235,8 @@ colours() {  # what the surface's cells are drawn with, as tmux renders them
     tmx capture-pane -p -e -t 0 | head -1 | od -c | tr -s ' \n' ' '
 }
 alt_during_run=
+no_entry_said() { stderr_is "quillfen: TERM=no-such-type: no terminfo entry, drawn as xterm"; }
+damaged_said() { stderr_is "quillfen: TERM=fz-sync: terminfo entry damaged, drawn as xterm"; }
 # A pixel display chosen inside tmux: cells (term_wait saw the result line
 # in them) and, after the run, why.
 no_sixel_in_tmux() { stderr_is "quillfen: QUILLFEN_DISPLAY=sixel: inside tmux, which passes no sixel images through by default; shown in cells"; }
@@ -289,7 +293,9 @@ rows+=(
     "TERM=dumb, NO87 with controls | TERM=dumb NO87=\$'\\033]2;pwned\\a' run_program 2>\"\$work/stderr\" | to_prompt_key | 255 | given_back no87_visible"
     "TERM=linux | TERM=linux run_program | term_wait | 0 | given_back blank on_normal_screen basic_colours"
     "TERM=vt100 | TERM=vt100 run_program | term_wait | 0 | given_back blank on_normal_screen no_colours"
-    "TERM without an entry | TERM=no-such-type run_program | term_wait | 0 | given_back blank cube_colours"
+    "TERM without an entry | TERM=no-such-type run_program 2>\"\$work/stderr\" | term_wait | 0 | given_back blank cube_colours no_entry_said"
+    "TERM=linux, four descriptors | (echo \"\$BASHPID\" >\"\$work/pid\"; ulimit -n 4; TERM=linux exec \"\$program\") 2>\"\$work/stderr\" | term_wait | 0 | given_back blank on_normal_screen basic_colours stderr_empty"
+    "TERMINFO with a damaged entry | mkdir -p \"\$work/ti/f\"; cp \"\$damaged\" \"\$work/ti/f/fz-sync\"; TERMINFO=\"\$work/ti\" TERM=fz-sync run_program 2>\"\$work/stderr\" | term_wait | 0 | given_back blank cube_colours damaged_said"
     "sixel chosen inside tmux | QUILLFEN_DISPLAY=sixel run_program 2>\"\$work/stderr\" | term_wait | 0 | given_back blank no_sixel_in_tmux"
     "kitty chosen inside tmux | QUILLFEN_DISPLAY=kitty run_program 2>\"\$work/stderr\" | term_wait | 0 | given_back blank no_kitty_in_tmux"
 )
