@@ -125,6 +125,10 @@ void presenter_present() {
     display_state.presenter->present(display_state.surface.cells);
 }
 
+void presenter_finish() {
+    display_state.presenter->finish();
+}
+
 void presenter_leave() {
     display_state.pacer.disarm();
     display_state.refresh_due = 0;

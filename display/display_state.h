@@ -70,5 +70,8 @@ inline void presenter_tick() {
 // Sends one complete, exact picture now and waits until the host has it.
 void presenter_present();
 
+// Waits, a bounded time, until the host has what the presenter has in flight.
+void presenter_finish();
+
 // Stops the pacing and gives the host display back as it was before.
 void presenter_leave();

@@ -58,33 +58,44 @@ int time_left(long deadline) {
 // back and sends it as room is made. What it still holds is taken in before
 // the final picture is shown, so that every byte that arrives once the score
 // is on the screen is a key. Room is left in the queue for a key of several
-// bytes; the rest of a paste arrives within milliseconds of room being made,
-// so the queue staying put for settle_ms means the terminal holds no more.
+// bytes. A pseudo terminal wakes the terminal program that writes into it
+// only when the queue is nearly empty, so room made in a fuller queue goes
+// unnoticed until the program wakes for another reason, such as output from
+// us: each look at the queue sends it a NUL, which every terminal ignores.
+// Woken so, the rest of a paste arrives within milliseconds of room being
+// made, and the queue staying put for settle_ms means the terminal holds no
+// more.
 constexpr int key_room = 256;
 constexpr int paste_look_ms = 2;
 constexpr int settle_ms = 100;
+
+// Wakes the terminal program, which then sends input it holds back.
+void nudge_terminal() {
+    const char nul = '\0';
+    terminal_write_some(&nul, 1);
+}
 
 // Takes the fewest bytes from the front of a queue that a paste filled, until
 // the terminal has sent all it held back and room is left for a key; the
 // paste's end stays queued, in order, for the shell.
 void take_in_paste() {
     const int limit = terminal_input_capacity() - key_room;
-    int queued = terminal_queued_input();
-    if (queued <= limit) return;
+    if (terminal_queued_input() <= limit) return;
+    presenter_finish();  // the NULs must not land inside a refresh's sequence
     long quiet_since = now_ms();
     for (;;) {
+        const int queued = terminal_queued_input();
         if (queued > limit) {
+            // More came in: the paste goes on. It refills the room at once
+            // while the terminal still has bytes in the kernel's buffers.
             terminal_take_input(queued - limit);
-            queued = terminal_queued_input();
-        }
-        poll(nullptr, 0, paste_look_ms);
-        const int now = terminal_queued_input();
-        if (now > queued) {
             quiet_since = now_ms();
+            if (terminal_queued_input() > limit) continue;
         } else if (now_ms() - quiet_since >= settle_ms) {
             return;
         }
-        queued = now;
+        nudge_terminal();
+        poll(nullptr, 0, paste_look_ms);
     }
 }
 
@@ -101,8 +112,9 @@ void wait_key(std::int32_t seconds) {
     // Input settings first: in line mode the queue counts only finished lines.
     terminal_watch_keys(1);
     take_in_paste();
-    presenter_present();
+    // The count before the picture: whatever arrives from here on is a key.
     int baseline = terminal_queued_input();
+    presenter_present();
     for (;;) {
         terminal_watch_keys(baseline + 1);
         int queued = terminal_queued_input();

@@ -77,6 +77,8 @@ public:
     // Finishes the refresh in flight and removes the picture (kitty: the
     // image deleted; both: the screen cleared).
     void leave();
+    // Waits, a bounded time, until the terminal has what is in flight.
+    void finish();
 
     bool active() const { return active_; }
     int scale() const { return scale_; }

@@ -100,13 +100,31 @@ bool contains(const char* s, const char* part) {
     return s != nullptr && std::strstr(s, part) != nullptr;
 }
 
+// Whether parameterised string s takes numbers only: the library reads a
+// parameter that s uses as a string (%s, %l) as a pointer, and ours are
+// numbers, so such an entry would make it read through any address.
+bool numbers_only(const char* s) {
+    if (s == nullptr) return true;
+    for (const char* p = s; *p != '\0'; ++p) {
+        if (*p != '%') continue;
+        ++p;
+        if (*p == '\0') break;
+        if (*p == 's' || *p == 'l') return false;
+    }
+    return true;
+}
+
 // The expansion of a parameterised string, padding removed; empty on failure.
 Plain expanded(const char* s, int a) {
     if (s == nullptr) return plain(nullptr);
     return plain(tiparm(s, a));
 }
 
-void read_entry(TerminalCapabilities& caps) {
+// Reads the entry set up by setupterm into caps; false when one of the
+// strings it expands takes string parameters (see numbers_only).
+bool read_entry(TerminalCapabilities& caps) {
+    for (const char* name : {"cup", "setaf", "setab", "Sync"})
+        if (!numbers_only(entry_string(name))) return false;
     const Plain cup = plain(entry_string("cup"));
     caps.can_address = cup.text[0] != '\0';
     caps.ansi_moves = std::strcmp(cup.text, "\x1b[%i%p1%d;%p2%dH") == 0;
@@ -117,7 +135,7 @@ void read_entry(TerminalCapabilities& caps) {
         std::memcpy(name, caps.name, sizeof name);
         caps = xterm_record;
         std::memcpy(caps.name, name, sizeof name);
-        return;
+        return true;
     }
     const Plain sgr0 = plain(entry_string("sgr0"));
     const Plain rmcup = plain(entry_string("rmcup"));
@@ -166,6 +184,7 @@ void read_entry(TerminalCapabilities& caps) {
             for (int c = 0; c < caps_columns; ++c)
                 without_padding(caps.moves[r][c], tiparm(form, r, c));
     }
+    return true;
 }
 
 #endif
@@ -189,11 +208,18 @@ bool read_terminal_capabilities(const char* term, TerminalCapabilities& caps) {
         last_check = {TerminfoLookup::malformed, 0};
         return false;
     }
-    read_entry(caps);
+    const bool usable = read_entry(caps);
     TERMINAL* loaded = cur_term;
     set_curterm(nullptr);
     del_curterm(loaded);
-    return true;
+    if (!usable) {
+        char name[sizeof caps.name];
+        std::memcpy(name, caps.name, sizeof name);
+        caps = xterm_record;
+        std::memcpy(caps.name, name, sizeof name);
+        last_check = {TerminfoLookup::malformed, 0};
+    }
+    return usable;
 #else
     return false;
 #endif

@@ -27,7 +27,8 @@
 // and TERMINFO lets anyone name the file.
 //
 // Special cases: no TERM, a TERM without an entry, an entry that cannot be
-// read (no descriptor left, no permission) or is damaged, or no terminfo
+// read (no descriptor left, no permission) or is damaged (its layout, or a
+// string the record expands that takes string parameters), or no terminfo
 // database is taken as xterm-compatible; terminal_caps_problem says which,
 // for a line after the run. An entry without cursor addressing (dumb,
 // hard-copy terminals) cannot show the surface: can_address is false.
