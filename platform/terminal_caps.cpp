@@ -54,6 +54,14 @@ TerminalCapabilities make_xterm() {
 
 const TerminalCapabilities xterm_record = make_xterm();
 
+// Makes caps the xterm record, its name kept.
+void become_xterm(TerminalCapabilities& caps) {
+    char name[sizeof caps.name];
+    std::memcpy(name, caps.name, sizeof name);
+    caps = xterm_record;
+    std::memcpy(caps.name, name, sizeof name);
+}
+
 // What the last read_terminal_capabilities found of the entry.
 TerminfoEntryCheck last_check = {TerminfoLookup::missing, 0};
 
@@ -130,11 +138,7 @@ bool read_entry(TerminalCapabilities& caps) {
     caps.ansi_moves = std::strcmp(cup.text, "\x1b[%i%p1%d;%p2%dH") == 0;
     const char* smcup = entry_string("smcup");
     if (caps.ansi_moves && contains(smcup, "\x1b[?1049h")) {
-        // The xterm family: the fixed bytes, the name kept.
-        char name[sizeof caps.name];
-        std::memcpy(name, caps.name, sizeof name);
-        caps = xterm_record;
-        std::memcpy(caps.name, name, sizeof name);
+        become_xterm(caps);  // the xterm family: the fixed bytes
         return true;
     }
     const Plain sgr0 = plain(entry_string("sgr0"));
@@ -205,6 +209,11 @@ bool read_terminal_capabilities(const char* term, TerminalCapabilities& caps) {
     if (last_check.result != TerminfoLookup::found) return false;
     int status = 0;
     if (setupterm(term, -1, &status) != OK || status != 1) {
+        // A refused entry can still leave the library's record behind.
+        if (TERMINAL* left = cur_term) {
+            set_curterm(nullptr);
+            del_curterm(left);
+        }
         last_check = {TerminfoLookup::malformed, 0};
         return false;
     }
@@ -213,10 +222,7 @@ bool read_terminal_capabilities(const char* term, TerminalCapabilities& caps) {
     set_curterm(nullptr);
     del_curterm(loaded);
     if (!usable) {
-        char name[sizeof caps.name];
-        std::memcpy(name, caps.name, sizeof name);
-        caps = xterm_record;
-        std::memcpy(caps.name, name, sizeof name);
+        become_xterm(caps);
         last_check = {TerminfoLookup::malformed, 0};
     }
     return usable;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -122,6 +123,18 @@ bool read_file(const std::string& path, std::string& out) {
     return true;
 }
 
+// The parts of a colon-separated list, empty ones included.
+std::vector<std::string> split_at_colons(const std::string& list) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t colon = list.find(':', start);
+        parts.push_back(list.substr(start, colon == std::string::npos ? colon : colon - start));
+        if (colon == std::string::npos) return parts;
+        start = colon + 1;
+    }
+}
+
 // The directories in the terminfo library's order.
 std::string search_list() {
     const std::string system = "/etc/terminfo:/lib/terminfo:/usr/share/terminfo";
@@ -133,18 +146,8 @@ std::string search_list() {
     if (const char* t = std::getenv("TERMINFO"); t != nullptr && *t != '\0') add(t);
     if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
         add(std::string(home) + "/.terminfo");
-    if (const char* dirs = std::getenv("TERMINFO_DIRS"); dirs != nullptr && *dirs != '\0') {
-        std::string rest = dirs;
-        std::size_t start = 0;
-        for (;;) {
-            const std::size_t colon = rest.find(':', start);
-            const std::string dir =
-                rest.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
-            add(dir.empty() ? system : dir);
-            if (colon == std::string::npos) break;
-            start = colon + 1;
-        }
-    }
+    if (const char* dirs = std::getenv("TERMINFO_DIRS"); dirs != nullptr && *dirs != '\0')
+        for (const std::string& dir : split_at_colons(dirs)) add(dir.empty() ? system : dir);
     add(system);
     return list;
 }
@@ -181,18 +184,13 @@ TerminfoEntryCheck check_terminfo_entry(const char* name) {
     if (name == nullptr || *name == '\0' || std::strchr(name, '/') != nullptr ||
         std::strcmp(name, "..") == 0)
         return {TerminfoLookup::missing, 0};
-    const std::string list = search_list();
     char hex[3];
     std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(name[0]));
     // A file that cannot be opened (no permission, no descriptor left) is
     // passed over as the library passes it over, but remembered: when no
     // later one is found it is why there is no entry.
     int first_error = 0;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t colon = list.find(':', start);
-        const std::string dir =
-            list.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+    for (const std::string& dir : split_at_colons(search_list())) {
         for (const std::string& sub : {std::string(1, name[0]), std::string(hex)}) {
             std::string bytes;
             if (read_file(dir + "/" + sub + "/" + name, bytes)) {
@@ -203,8 +201,6 @@ TerminfoEntryCheck check_terminfo_entry(const char* name) {
             if (errno == EFBIG) return {TerminfoLookup::malformed, 0};
             if (errno != ENOENT && errno != ENOTDIR && first_error == 0) first_error = errno;
         }
-        if (colon == std::string::npos) break;
-        start = colon + 1;
     }
     if (first_error != 0) return {TerminfoLookup::unreadable, first_error};
     return {TerminfoLookup::missing, 0};

@@ -143,7 +143,10 @@ stop_bg_fg() {  # mid-phase | at-wait | at-wait-group
     else
         to_wait
         if [ "$1" = at-wait-group ]; then kill -s TSTP -- -"$(pgid)"; else kill -s TSTP "$(pid)"; fi
-        wait_for 5 pane_is '#{alternate_on}' 0 || fail "$name: the stop did not give the screen back"
+        wait_for 5 pane_is '#{alternate_on}' 0 || {
+            fail "$name: the stop did not give the screen back"
+            echo "  group $(pgid): $(for p in $(pgrep -g "$(pgid)"); do ps -o pid=,stat=,wchan=,comm= -p "$p"; done | tr "\n" ";")"
+        }
     fi
     release go3  # bg
     local deadline=$((SECONDS + 30))
