@@ -36,12 +36,13 @@ struct Reader {
     }
 };
 
-// Whether count 16-bit offsets at p, each -1, -2 or inside a table of
-// table_size bytes, are sound; base is added to each before the test.
-bool offsets_sound(const unsigned char* p, int count, int base, int table_size) {
+// Whether count 16-bit offsets at p, each inside a table of table_size
+// bytes or, where absent is allowed, -1 or -2 (a value absent or
+// cancelled), are sound; base is added to each before the test.
+bool offsets_sound(const unsigned char* p, int count, int base, int table_size, bool absent) {
     for (int i = 0; i < count; ++i) {
         const int offset = short_at(p + 2 * i);
-        if (offset == -1 || offset == -2) continue;
+        if (absent && (offset == -1 || offset == -2)) continue;
         if (offset < 0 || base + offset >= table_size) return false;
     }
     return true;
@@ -90,9 +91,10 @@ bool extended_sound(Reader& in, int number_size) {
     if (!in.skip(static_cast<std::size_t>(table_size))) return false;
     if (in.at != in.size) return false;  // nothing follows the entry
     if (!table_ended(table, table_size)) return false;
-    if (!offsets_sound(offsets, strings, 0, table_size)) return false;
+    if (!offsets_sound(offsets, strings, 0, table_size, true)) return false;
+    // Every extended capability has a name; the library compares them all.
     const int base = names_base(offsets, strings, table);
-    return offsets_sound(offsets + 2 * strings, names, base, table_size);
+    return offsets_sound(offsets + 2 * strings, names, base, table_size, false);
 }
 
 // Reads the whole file at path into out; false with errno set on failure
@@ -175,7 +177,7 @@ bool terminfo_layout_sound(const unsigned char* data, std::size_t size) {
     if (!in.skip(2 * static_cast<std::size_t>(strings))) return false;
     const unsigned char* table = data + in.at;
     if (!in.skip(static_cast<std::size_t>(table_size))) return false;
-    if (!table_ended(table, table_size) || !offsets_sound(offsets, strings, 0, table_size))
+    if (!table_ended(table, table_size) || !offsets_sound(offsets, strings, 0, table_size, true))
         return false;
     return extended_sound(in, number_size);
 }

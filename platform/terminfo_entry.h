@@ -15,8 +15,10 @@
 // booleans, a pad byte to an even offset, the numbers, the string offsets
 // and the string table; then, optionally, the extended section with a
 // header of five counts, its booleans, numbers, offsets of the values and
-// of the names, and its table. Every count must be non-negative and every
-// part inside the file, every offset -1, -2 or inside its table, and each
+// of the names, and its table. Every count must be non-negative, the
+// extended counts must agree with each other, every part must lie inside
+// the file with nothing after the last, every offset inside its table or
+// -1 or -2 (a value absent or cancelled; a name is never absent), and each
 // table must end with a NUL, so that every string ends inside it.
 //
 // Special cases: a name with '/' or that is ".." names no entry (it would

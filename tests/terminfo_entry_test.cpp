@@ -82,6 +82,11 @@ TEST(TerminfoEntry, EachOverrunIsRefused) {
         {"extended header cut", [](Bytes& b) { b.resize(layout(b).end + (layout(b).end % 2) + 6); }},
         {"extended table without its last NUL", [](Bytes& b) { b.back() = 'x'; }},
         {"extended table cut", [](Bytes& b) { b.pop_back(); }},
+        {"extended name absent",
+         [](Bytes& b) {
+             const std::size_t ext = layout(b).end + (layout(b).end % 2);
+             set_short(b, b.size() - short_at(b, ext + 8) - 2, -1);
+         }},
         {"bytes after the entry", [](Bytes& b) { b += std::string(12, '\0'); }},
         {"extended entry count wrong",
          [](Bytes& b) { set_short(b, layout(b).end + (layout(b).end % 2) + 6, 3); }},
