@@ -2,8 +2,10 @@
 
 #include <cstddef>
 #include <iterator>
+#include <utility>
 
 #include "numeric/soft_rounding.h"
+#include "numeric/soft_series.h"
 
 namespace {
 
@@ -196,38 +198,121 @@ SoftReduced soft_reduce_quarter_pi(SoftExtended magnitude) {
     return SoftReduced{quotient, r};
 }
 
-SoftExtended soft_sine_kernel(SoftExtended r) {
+SoftExtended soft_sine_kernel_general(SoftExtended r) {
     SoftExtended z = soft_multiply(r, r);
     SoftExtended tail = soft_multiply(soft_multiply(r, z), horner(z, sine_coefficients));
     return soft_add(r, tail);
 }
 
-SoftExtended soft_cosine_kernel(SoftExtended r) {
+SoftExtended soft_cosine_kernel_general(SoftExtended r) {
     SoftExtended z = soft_multiply(r, r);
     return soft_add(soft_one, soft_multiply(z, horner(z, cosine_coefficients)));
 }
 
-SoftSineCosine soft_sine_cosine_kernel(SoftExtended r) {
-    // The same operations on the same operands as the two kernels above, so
-    // the same bits; only the order in the instruction stream differs. Each
-    // Horner step waits on the one before it, so one chain alone leaves the
-    // core idle for most of every step; the two chains are independent, and
-    // written side by side their steps overlap. Nor can the new order change
-    // which trap comes first: |r| ≤ P keeps every value finite and at most 1 in
-    // magnitude, so a step can raise only inexact or underflow, neither of
-    // which traps.
+namespace {
+
+// The smallest biased exponent of r for which the sine and cosine series
+// run on the specialised operations (numeric/soft_kernels.h proves their
+// claims for r in [2^-27, P]).
+constexpr int lowest_series_exponent = soft_exponent_bias - 27;
+
+// Horner's steps from p = c[n − 1] down to c[0], written out one after
+// another (each at its compile-time index), on the specialised operations.
+template <bool same_sign, class Ops, std::size_t n, std::size_t... i>
+QUILLFEN_SOFT_INLINE SoftExtended horner_steps(const Ops& ops, SoftExtended z,
+                                               const SoftExtended (&c)[n],
+                                               std::index_sequence<i...>) {
+    SoftExtended p = c[n - 1];
+    ((p = ops.template step<same_sign>(p, z, c[n - 2 - i])), ...);
+    return p;
+}
+
+template <bool same_sign, class Ops, std::size_t n>
+QUILLFEN_SOFT_INLINE SoftExtended horner_steps(const Ops& ops, SoftExtended z,
+                                               const SoftExtended (&c)[n]) {
+    return horner_steps<same_sign>(ops, z, c, std::make_index_sequence<n - 1>());
+}
+
+// The sine and cosine series on the specialised operations: the same
+// operations on the same operands as the general kernels above.
+template <bool watched>
+SoftExtended sine_series(SoftExtended r) {
+    const soft_series::Ops<watched> ops{SoftSeriesKind::sine};
+    const SoftExtended z = ops.multiply(r, r);
+    const SoftExtended s = horner_steps<false>(ops, z, sine_coefficients);
+    return ops.template step<false>(ops.multiply(r, z), s, r);
+}
+
+template <bool watched>
+SoftExtended cosine_series(SoftExtended r) {
+    const soft_series::Ops<watched> ops{SoftSeriesKind::cosine};
+    const SoftExtended z = ops.multiply(r, r);
+    const SoftExtended c = horner_steps<false>(ops, z, cosine_coefficients);
+    return ops.template step<false>(z, c, soft_one);
+}
+
+// The pair's two chains, one step of each at a time from index n − 2 − i.
+template <class Ops, std::size_t... i>
+QUILLFEN_SOFT_INLINE void paired_steps(const Ops& ops, SoftExtended z, SoftExtended& s,
+                                       SoftExtended& c, std::index_sequence<i...>) {
+    constexpr std::size_t n = std::size(sine_coefficients);
+    ((s = ops.template step<false>(s, z, sine_coefficients[n - 2 - i]),
+      c = ops.template step<false>(c, z, cosine_coefficients[n - 2 - i])),
+     ...);
+}
+
+template <bool watched>
+SoftSineCosine sine_cosine_series(SoftExtended r) {
+    // Each step waits on the one before it, so one chain alone leaves the
+    // core idle for much of every step; the two chains are independent, and
+    // written side by side their steps overlap.
     static_assert(std::size(cosine_coefficients) == std::size(sine_coefficients) + 1);
     constexpr std::size_t n = std::size(sine_coefficients);
-    SoftExtended z = soft_multiply(r, r);
+    const soft_series::Ops<watched> ops{SoftSeriesKind::sine_cosine};
+    const SoftExtended z = ops.multiply(r, r);
     SoftExtended s = sine_coefficients[n - 1];
-    SoftExtended c = soft_add(soft_multiply(cosine_coefficients[n], z), cosine_coefficients[n - 1]);
-    for (std::size_t i = n - 1; i-- > 0;) {
-        s = soft_add(soft_multiply(s, z), sine_coefficients[i]);
-        c = soft_add(soft_multiply(c, z), cosine_coefficients[i]);
+    SoftExtended c = ops.template step<false>(cosine_coefficients[n], z, cosine_coefficients[n - 1]);
+    paired_steps(ops, z, s, c, std::make_index_sequence<n - 1>());
+    return SoftSineCosine{ops.template step<false>(ops.multiply(r, z), s, r),
+                          ops.template step<false>(z, c, soft_one)};
+}
+
+// True for an r of the kernels' contract (r in [0, P]) that the series
+// take; a zero, a subnormal and anything below 2^-27 take the general path.
+bool in_series_range(SoftExtended r) {
+    return r.exponent >= lowest_series_exponent;
+}
+
+}  // namespace
+
+SoftExtended soft_sine_kernel(SoftExtended r) {
+    if (!in_series_range(r)) [[unlikely]] {
+        soft_series::note_general_call(SoftSeriesKind::sine);
+        return soft_sine_kernel_general(r);
     }
-    SoftExtended sine = soft_add(r, soft_multiply(soft_multiply(r, z), s));
-    SoftExtended cosine = soft_add(soft_one, soft_multiply(z, c));
-    return SoftSineCosine{sine, cosine};
+    if (soft_series_watch != nullptr) [[unlikely]] return sine_series<true>(r);
+    return sine_series<false>(r);
+}
+
+SoftExtended soft_cosine_kernel(SoftExtended r) {
+    if (!in_series_range(r)) [[unlikely]] {
+        soft_series::note_general_call(SoftSeriesKind::cosine);
+        return soft_cosine_kernel_general(r);
+    }
+    if (soft_series_watch != nullptr) [[unlikely]] return cosine_series<true>(r);
+    return cosine_series<false>(r);
+}
+
+SoftSineCosine soft_sine_cosine_kernel(SoftExtended r) {
+    // Nor can the new order of the two chains change which trap comes first:
+    // |r| ≤ P keeps every value finite and at most 1 in magnitude, so a step
+    // can raise only inexact or underflow, neither of which traps.
+    if (!in_series_range(r)) [[unlikely]] {
+        soft_series::note_general_call(SoftSeriesKind::sine_cosine);
+        return SoftSineCosine{soft_sine_kernel_general(r), soft_cosine_kernel_general(r)};
+    }
+    if (soft_series_watch != nullptr) [[unlikely]] return sine_cosine_series<true>(r);
+    return sine_cosine_series<false>(r);
 }
 
 SoftExtended soft_arctangent_kernel(SoftExtended x) {
@@ -249,7 +334,40 @@ SoftExtended soft_arctangent_kernel(SoftExtended x) {
     return soft_add(arctangent_table[j], series);
 }
 
-SoftExtended soft_log2(SoftExtended a) {
+namespace {
+
+// The smallest biased exponent of s for which the log2 series runs on the
+// specialised operations (numeric/soft_kernels.h proves their claims for
+// |s| in [2^-30, 0.0112]).
+constexpr int lowest_log2_series_exponent = soft_exponent_bias - 30;
+
+// s·(c0 + z·c1 + … + z^4·c4), z = s², on the general operations.
+SoftExtended log2_series_general(SoftExtended s) {
+    SoftExtended z = soft_multiply(s, s);
+    return soft_multiply(s, horner(z, log2_coefficients));
+}
+
+// The same on the specialised operations: every coefficient is positive, as
+// z is, so each step is a sum of magnitudes.
+template <bool watched>
+SoftExtended log2_series_specialised(SoftExtended s) {
+    const soft_series::Ops<watched> ops{SoftSeriesKind::log2};
+    const SoftExtended z = ops.multiply(s, s);
+    return ops.multiply(s, horner_steps<true>(ops, z, log2_coefficients));
+}
+
+SoftExtended log2_series(SoftExtended s) {
+    if (s.exponent < lowest_log2_series_exponent) [[unlikely]] {
+        soft_series::note_general_call(SoftSeriesKind::log2);
+        return log2_series_general(s);
+    }
+    if (soft_series_watch != nullptr) [[unlikely]] return log2_series_specialised<true>(s);
+    return log2_series_specialised<false>(s);
+}
+
+// log2 a, its series term s·(…) formed by `series`.
+template <class Series>
+QUILLFEN_SOFT_INLINE SoftExtended log2_with(SoftExtended a, Series series) {
     if (a.exponent == soft_max_exponent_field) return a;  // +infinity
     int e = a.exponent - soft_exponent_bias;
     // m in [√½, √2), so that a near 1 from either side loses nothing to
@@ -267,13 +385,22 @@ SoftExtended soft_log2(SoftExtended a) {
         SoftExtended c = from_integer(j, false);
         c.exponent = static_cast<std::uint16_t>(c.exponent - 5);
         SoftExtended s = soft_divide(soft_subtract(m, c), soft_add(m, c));
-        SoftExtended z = soft_multiply(s, s);
-        log2_m = soft_add(log2_m, soft_multiply(s, horner(z, log2_coefficients)));
+        log2_m = soft_add(log2_m, series(s));
     }
     if (e == 0) return log2_m;
     bool negative = e < 0;
     SoftExtended exponent = from_integer(static_cast<std::uint64_t>(negative ? -e : e), negative);
     return soft_add(exponent, log2_m);
+}
+
+}  // namespace
+
+SoftExtended soft_log2(SoftExtended a) {
+    return log2_with(a, log2_series);
+}
+
+SoftExtended soft_log2_general(SoftExtended a) {
+    return log2_with(a, log2_series_general);
 }
 
 SoftExtended soft_power_of_two(SoftExtended t) {

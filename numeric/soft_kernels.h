@@ -44,6 +44,10 @@ SoftReduced soft_reduce_quarter_pi(SoftExtended magnitude);
 // sin r and cos r for r in [0, P].
 SoftExtended soft_sine_kernel(SoftExtended r);
 SoftExtended soft_cosine_kernel(SoftExtended r);
+// The same on the general operations alone, step for step: the reference
+// that the series on the specialised operations must equal bit for bit.
+SoftExtended soft_sine_kernel_general(SoftExtended r);
+SoftExtended soft_cosine_kernel_general(SoftExtended r);
 
 // Both at once, bit for bit the two kernels, for a caller that needs both.
 struct SoftSineCosine {
@@ -57,6 +61,8 @@ SoftExtended soft_arctangent_kernel(SoftExtended x);
 
 // log2 a for a positive normal a (or +infinity, or a NaN, which pass through).
 SoftExtended soft_log2(SoftExtended a);
+// The same with its series on the general operations alone.
+SoftExtended soft_log2_general(SoftExtended a);
 
 // 2^t for a normal t with |t| < 16384; an overflowing result traps as error 6.
 SoftExtended soft_power_of_two(SoftExtended t);
