@@ -65,16 +65,41 @@ QUILLFEN_SOFT_INLINE Rounded round_in_range(std::uint64_t keep, std::uint64_t re
                    rest != 0 ? unsigned{soft_inexact} : 0u};
 }
 
+// The 128-bit product high·2^64 + low of two 64-bit words. On x86-64 one
+// instruction the optimiser cannot widen: left to itself it may multiply as
+// if one word had a high half.
+QUILLFEN_SOFT_INLINE void multiply_64(std::uint64_t a, std::uint64_t b, std::uint64_t& high,
+                                      std::uint64_t& low) {
+#if defined(__x86_64__)
+    asm("mulq %[b]" : "=a"(low), "=d"(high) : "a"(a), [b] "rm"(b) : "cc");
+#else
+    const u128 product = static_cast<u128>(a) * b;
+    high = static_cast<std::uint64_t>(product >> 64);
+    low = static_cast<std::uint64_t>(product);
+#endif
+}
+
 // round(a·b) for normal a and b with 1 ≤ a.exponent + b.exponent − bias ≤ 7FFD.
 QUILLFEN_SOFT_INLINE Rounded multiply(SoftExtended a, SoftExtended b) {
-    const u128 product = static_cast<u128>(a.significand) * b.significand;
-    const std::uint64_t high = static_cast<std::uint64_t>(product >> 64);
-    const std::uint64_t low = static_cast<std::uint64_t>(product);
+    std::uint64_t high;
+    std::uint64_t low;
+    multiply_64(a.significand, b.significand, high, low);
     // The product lies in [2^126, 2^128): both normalisations formed and one
-    // selected, so the choice waits only on the top bit.
-    const bool top = (high >> 63) != 0;
-    const std::uint64_t keep = top ? high : (high << 1) | (low >> 63);
-    const std::uint64_t rest = top ? low : low << 1;
+    // selected, so the choice waits only on the top bit. That bit is as good
+    // as random, and a branch on it would fail half the time; the optimiser
+    // makes one of a plain selection, so on x86-64 the moves are written out.
+    const std::uint64_t top = high >> 63;
+    std::uint64_t keep = (high << 1) | (low >> 63);
+    std::uint64_t rest = low << 1;
+#if defined(__x86_64__)
+    asm("test %[high], %[high]\n\tcmovs %[high], %[keep]\n\tcmovs %[low], %[rest]"
+        : [keep] "+r"(keep), [rest] "+r"(rest)
+        : [high] "r"(high), [low] "r"(low)
+        : "cc");
+#else
+    keep = top != 0 ? high : keep;
+    rest = top != 0 ? low : rest;
+#endif
     const int e = a.exponent + b.exponent - bias + static_cast<int>(top);
     return round_in_range(keep, rest, e, a.negative != b.negative);
 }
