@@ -84,24 +84,39 @@ QUILLFEN_SOFT_INLINE Rounded multiply(SoftExtended a, SoftExtended b) {
     std::uint64_t high;
     std::uint64_t low;
     multiply_64(a.significand, b.significand, high, low);
-    // The product lies in [2^126, 2^128): both normalisations formed and one
-    // selected, so the choice waits only on the top bit. That bit is as good
-    // as random, and a branch on it would fail half the time; the optimiser
-    // makes one of a plain selection, so on x86-64 the moves are written out.
+    // The product lies in [2^126, 2^128): it is rounded in both positions at
+    // once, as if its top bit were set and as if it were not, and one of the
+    // two is selected, so that only the selection waits on the top bit.
+    // That bit is as good as random: a branch on it would fail half the
+    // time, and the optimiser makes one of a plain selection, so on x86-64
+    // the move is written out.
     const std::uint64_t top = high >> 63;
-    std::uint64_t keep = (high << 1) | (low >> 63);
-    std::uint64_t rest = low << 1;
+    std::uint64_t ignored;
+    std::uint64_t keep = high + static_cast<std::uint64_t>(__builtin_add_overflow(
+                                    low, (integer_bit - 1) + (high & 1), &ignored));
+    std::uint64_t shifted = (high << 1) | (low >> 63);
+    shifted += static_cast<std::uint64_t>(
+        __builtin_add_overflow(low << 1, (integer_bit - 1) + (low >> 63), &ignored));
+    // Below 2^127 the product moves one place up: the rest is the low word
+    // without its top bit, which went into the kept word.
+    const bool inexact = (top != 0 ? low : low << 1) != 0;
 #if defined(__x86_64__)
-    asm("test %[high], %[high]\n\tcmovs %[high], %[keep]\n\tcmovs %[low], %[rest]"
-        : [keep] "+r"(keep), [rest] "+r"(rest)
-        : [high] "r"(high), [low] "r"(low)
+    asm("test %[high], %[high]\n\tcmovns %[shifted], %[keep]"
+        : [keep] "+r"(keep)
+        : [high] "r"(high), [shifted] "r"(shifted)
         : "cc");
 #else
-    keep = top != 0 ? high : keep;
-    rest = top != 0 ? low : rest;
+    keep = top != 0 ? keep : shifted;
 #endif
-    const int e = a.exponent + b.exponent - bias + static_cast<int>(top);
-    return round_in_range(keep, rest, e, a.negative != b.negative);
+    int e = a.exponent + b.exponent - bias + static_cast<int>(top);
+    // Only the shifted product can round up from all ones (with the top bit
+    // set the high word is at most 2^64 − 2); then it is 2^64, one exponent up.
+    if (keep == 0) [[unlikely]] {
+        keep = integer_bit;
+        ++e;
+    }
+    return Rounded{SoftExtended{a.negative != b.negative, static_cast<std::uint16_t>(e), keep},
+                   inexact ? unsigned{soft_inexact} : 0u};
 }
 
 // One Horner step: the rounded product and the rounded sum with c.
