@@ -365,27 +365,77 @@ SoftExtended log2_series(SoftExtended s) {
     return log2_series_specialised<false>(s);
 }
 
-// log2 a, its series term s·(…) formed by `series`.
-template <class Series>
-QUILLFEN_SOFT_INLINE SoftExtended log2_with(SoftExtended a, Series series) {
+// m − c and m + c for m = M·2^(E − bias − 63) in [√½, √2) (E = bias or
+// bias − 1, M with its integer bit) and c = j/32 its nearest point, in
+// integers: both as multiples of one unit, 2^-63 for E = bias and 2^-64
+// below, where c is j·2^58 or j·2^59 units (2^64 for j = 32 below 1, which
+// wraps to 0 in a word and is accounted for below).
+//   m − c is exact (|m − c| ≤ 1/64 < m/2): the word difference, read as a
+//   signed word (its magnitude is at most 2^58 units), normalised by its
+//   leading zeros; +0 when m = c, as a rounded difference is.
+//   m + c is at least 2^64 units and below 2^65 in either unit (M ≥ 2^63
+//   and c ≥ 1 from 1 up; M > 0.707·2^64 and c ≥ 23/32 below 1), so the word
+//   sum is the part above 2^64: the 64 bits kept are 2^63 and its top 63,
+//   and the one bit dropped is a half or nothing (a tie, rounded to even;
+//   all ones round up, to 2^64, only for M = 2^64 − 1 with j = 32).
+// The same bits as the rounded subtraction and addition of the two values.
+struct Log2Pair {
+    SoftExtended difference;
+    SoftExtended sum;
+};
+QUILLFEN_SOFT_INLINE Log2Pair difference_and_sum(std::uint64_t significand, bool below_one,
+                                                 std::uint64_t j) {
+    const std::uint64_t point = j << (below_one ? 59 : 58);
+    const int unit_exponent = soft_exponent_bias - static_cast<int>(below_one);
+    Log2Pair out;
+    const auto d = static_cast<std::int64_t>(significand - point);
+    if (d == 0) {
+        out.difference = SoftExtended{false, 0, 0};
+    } else {
+        const std::uint64_t magnitude =
+            d < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(d) : static_cast<std::uint64_t>(d);
+        const int zeros = __builtin_clzll(magnitude);
+        out.difference = SoftExtended{d < 0, static_cast<std::uint16_t>(unit_exponent - zeros),
+                                      magnitude << zeros};
+    }
+    const std::uint64_t above = significand + point;  // the sum less 2^64
+    std::uint64_t keep = soft_integer_bit | (above >> 1);
+    int e = unit_exponent + 1;
+    keep += above & keep & 1;
+    if (keep == 0) [[unlikely]] {
+        keep = soft_integer_bit;
+        ++e;
+    }
+    out.sum = SoftExtended{false, static_cast<std::uint16_t>(e), keep};
+    return out;
+}
+
+// log2 a; `general` forms every step on the public operations, else m ± c
+// in integers and the series on the specialised operations.
+template <bool general>
+SoftExtended log2_with(SoftExtended a) {
     if (a.exponent == soft_max_exponent_field) return a;  // +infinity
     int e = a.exponent - soft_exponent_bias;
     // m in [√½, √2), so that a near 1 from either side loses nothing to
     // cancellation; c = j/32 nearest to m, log2 m = log2 c + log2(m/c).
-    SoftExtended m{false, static_cast<std::uint16_t>(soft_exponent_bias), a.significand};
-    int shift = 57;
-    if (a.significand > sqrt2_significand) {
-        m.exponent = soft_exponent_bias - 1;
-        ++e;
-        shift = 58;
-    }
-    std::uint64_t j = ((a.significand >> shift) + 1) >> 1;
+    // Whether m lies below 1 is as good as random: selected, not branched.
+    const bool below_one = a.significand > sqrt2_significand;
+    e += static_cast<int>(below_one);
+    const SoftExtended m{false, static_cast<std::uint16_t>(soft_exponent_bias - below_one),
+                         a.significand};
+    const std::uint64_t j = ((a.significand >> (57 + static_cast<int>(below_one))) + 1) >> 1;
     SoftExtended log2_m = log2_table[j - first_log2_entry];
     if (!(j == 32 && a.significand == soft_integer_bit)) {
-        SoftExtended c = from_integer(j, false);
-        c.exponent = static_cast<std::uint16_t>(c.exponent - 5);
-        SoftExtended s = soft_divide(soft_subtract(m, c), soft_add(m, c));
-        log2_m = soft_add(log2_m, series(s));
+        if constexpr (general) {
+            SoftExtended c = from_integer(j, false);
+            c.exponent = static_cast<std::uint16_t>(c.exponent - 5);
+            SoftExtended s = soft_divide(soft_subtract(m, c), soft_add(m, c));
+            log2_m = soft_add(log2_m, log2_series_general(s));
+        } else {
+            const Log2Pair pair = difference_and_sum(a.significand, below_one, j);
+            SoftExtended s = soft_divide(pair.difference, pair.sum);
+            log2_m = soft_add(log2_m, log2_series(s));
+        }
     }
     if (e == 0) return log2_m;
     bool negative = e < 0;
@@ -396,11 +446,11 @@ QUILLFEN_SOFT_INLINE SoftExtended log2_with(SoftExtended a, Series series) {
 }  // namespace
 
 SoftExtended soft_log2(SoftExtended a) {
-    return log2_with(a, log2_series);
+    return log2_with<false>(a);
 }
 
 SoftExtended soft_log2_general(SoftExtended a) {
-    return log2_with(a, log2_series_general);
+    return log2_with<true>(a);
 }
 
 SoftExtended soft_power_of_two(SoftExtended t) {

@@ -266,7 +266,8 @@ TEST_F(WatchedKernels, SineAndCosineEqualTheGeneralKernels) {
 }
 
 // a of every exponent; significands near the points j/32 (s tiny, either
-// side of the series' lowest exponent, or zero), near √2 and at random.
+// side of the series' lowest exponent, or zero), near √2 and at random; and
+// the edges of m ± c, which the kernel forms in integers.
 TEST_F(WatchedKernels, Log2EqualsTheGeneralKernel) {
     std::mt19937_64 engine(0x106Au);
     const long count = soft_pair_count() / 100;
@@ -292,6 +293,19 @@ TEST_F(WatchedKernels, Log2EqualsTheGeneralKernel) {
         const SoftExtended v = soft_log2(a), g = soft_log2_general(a);
         ASSERT_TRUE(same_bits(v, g)) << bits_text(a) << ": " << bits_text(v) << " vs "
                                      << bits_text(g);
+    }
+    // The edges of m ± c in integers: m on a point j/32 (a zero difference),
+    // either side of √2 and of 1, and all ones (the sum rounds up to 2^64).
+    const std::uint64_t edges[] = {
+        top_bit, top_bit + 1, 0xFFFFFFFFFFFFFFFFu, 0xFFFFFFFFFFFFFFFEu, 0xB504F333F9DE6484,
+        0xB504F333F9DE6485, 23ull << 59, 31ull << 59, 33ull << 58, 45ull << 58, (45ull << 58) + 1,
+        0xF800000000000001u, 0xF7FFFFFFFFFFFFFFu, 0x8400000000000000u, 0x83FFFFFFFFFFFFFFu,
+    };
+    for (std::uint64_t m : edges) {
+        for (std::uint16_t exponent : {0x0001, 0x3FFE, 0x3FFF, 0x4000, 0x400F, 0x7FFE}) {
+            const SoftExtended a{false, exponent, m};
+            EXPECT_TRUE(same_bits(soft_log2(a), soft_log2_general(a))) << bits_text(a);
+        }
     }
     const int log2 = static_cast<int>(SoftSeriesKind::log2);
     EXPECT_GT(watch.steps[log2], count * 2);
