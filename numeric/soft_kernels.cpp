@@ -315,7 +315,60 @@ SoftSineCosine soft_sine_cosine_kernel(SoftExtended r) {
     return sine_cosine_series<false>(r);
 }
 
-SoftExtended soft_arctangent_kernel(SoftExtended x) {
+namespace {
+
+// The smallest biased exponents of v (arctangent) and g (2^g) for which the
+// series run on the specialised operations (numeric/soft_kernels.h proves
+// their claims for |v| in [2^-30, 1/32] and |g| in [2^-50, 1/64]).
+constexpr int lowest_arctangent_series_exponent = soft_exponent_bias - 30;
+constexpr int lowest_power2_series_exponent = soft_exponent_bias - 50;
+
+// v + v·z·(c1 + z·c2 + … + z^5·c6), z = v², on the general operations.
+SoftExtended arctangent_series_general(SoftExtended v) {
+    SoftExtended z = soft_multiply(v, v);
+    return soft_add(v, soft_multiply(soft_multiply(v, z), horner(z, arctangent_coefficients)));
+}
+
+// The same on the specialised operations: the coefficients alternate in
+// sign and z is positive, so every step is a difference of magnitudes, the
+// last one v against v·z·(about −1/3) too.
+template <bool watched>
+SoftExtended arctangent_series(SoftExtended v) {
+    const soft_series::Ops<watched> ops{SoftSeriesKind::arctangent};
+    const SoftExtended z = ops.multiply(v, v);
+    const SoftExtended h = horner_steps<false>(ops, z, arctangent_coefficients);
+    return ops.template step<false>(ops.multiply(v, z), h, v);
+}
+
+// 1 + g·(c1 + g·c2 + … + g^6·c7) on the general operations.
+SoftExtended power2_series_general(SoftExtended g) {
+    return soft_add(soft_one, soft_multiply(g, horner(g, power2_coefficients)));
+}
+
+// The same on the specialised operations: every coefficient is positive, so
+// each product has the sign of g, and each step is a sum of magnitudes for
+// a positive g and a difference for a negative one.
+template <bool watched, bool negative>
+SoftExtended power2_series(SoftExtended g) {
+    const soft_series::Ops<watched> ops{SoftSeriesKind::power_of_two};
+    const SoftExtended h = horner_steps<!negative>(ops, g, power2_coefficients);
+    return ops.template step<!negative>(g, h, soft_one);
+}
+
+SoftExtended power2_series_of(SoftExtended g) {
+    if (g.exponent < lowest_power2_series_exponent) [[unlikely]] {
+        soft_series::note_general_call(SoftSeriesKind::power_of_two);
+        return power2_series_general(g);
+    }
+    if (soft_series_watch != nullptr) [[unlikely]] {
+        return g.negative ? power2_series<true, true>(g) : power2_series<true, false>(g);
+    }
+    return g.negative ? power2_series<false, true>(g) : power2_series<false, false>(g);
+}
+
+// atan x for x in [0, 1]; `general` forms the series on the public operations.
+template <bool general>
+SoftExtended arctangent_with(SoftExtended x) {
     // j = round(16·x), from the bits of x.
     int e = x.exponent - soft_exponent_bias;
     std::uint64_t j = 0;
@@ -328,10 +381,61 @@ SoftExtended soft_arctangent_kernel(SoftExtended x) {
         c.exponent = static_cast<std::uint16_t>(c.exponent - 4);
         v = soft_divide(soft_subtract(x, c), soft_add(soft_one, soft_multiply(x, c)));
     }
-    SoftExtended z = soft_multiply(v, v);
-    SoftExtended series =
-        soft_add(v, soft_multiply(soft_multiply(v, z), horner(z, arctangent_coefficients)));
+    SoftExtended series;
+    if (general) {
+        series = arctangent_series_general(v);
+    } else if (v.exponent < lowest_arctangent_series_exponent) [[unlikely]] {
+        soft_series::note_general_call(SoftSeriesKind::arctangent);
+        series = arctangent_series_general(v);
+    } else if (soft_series_watch != nullptr) [[unlikely]] {
+        series = arctangent_series<true>(v);
+    } else {
+        series = arctangent_series<false>(v);
+    }
     return soft_add(arctangent_table[j], series);
+}
+
+// 2^t for a normal t with |t| < 16384; `general` as above.
+template <bool general>
+SoftExtended power_of_two_with(SoftExtended t) {
+    // k = 32·t rounded to the nearest integer (halves away from zero), so that
+    // t = n + j/32 + g with n = floor(k/32), j = k mod 32 and |g| ≤ 1/64 exact.
+    int e = t.exponent - soft_exponent_bias;
+    std::int64_t k = 0;
+    if (e + 5 >= -1) {
+        auto magnitude = static_cast<std::int64_t>(((t.significand >> (62 - (e + 5))) + 1) >> 1);
+        k = t.negative ? -magnitude : magnitude;
+    }
+    SoftExtended g = t;
+    if (k != 0) {
+        SoftExtended step = from_integer(static_cast<std::uint64_t>(k < 0 ? -k : k), k < 0);
+        step.exponent = static_cast<std::uint16_t>(step.exponent - 5);
+        g = soft_subtract(t, step);
+    }
+    SoftExtended p = general ? power2_series_general(g) : power2_series_of(g);
+    std::int64_t j = k & 31;
+    if (j != 0) p = soft_multiply(power2_table[j], p);
+    SoftResult scaled = soft_scale_core(p, static_cast<int>((k - j) / 32));
+    soft_raise_trapped(scaled.flags);
+    return scaled.value;
+}
+
+}  // namespace
+
+SoftExtended soft_arctangent_kernel(SoftExtended x) {
+    return arctangent_with<false>(x);
+}
+
+SoftExtended soft_arctangent_kernel_general(SoftExtended x) {
+    return arctangent_with<true>(x);
+}
+
+SoftExtended soft_power_of_two(SoftExtended t) {
+    return power_of_two_with<false>(t);
+}
+
+SoftExtended soft_power_of_two_general(SoftExtended t) {
+    return power_of_two_with<true>(t);
 }
 
 namespace {
@@ -453,25 +557,3 @@ SoftExtended soft_log2_general(SoftExtended a) {
     return log2_with<true>(a);
 }
 
-SoftExtended soft_power_of_two(SoftExtended t) {
-    // k = 32·t rounded to the nearest integer (halves away from zero), so that
-    // t = n + j/32 + g with n = floor(k/32), j = k mod 32 and |g| ≤ 1/64 exact.
-    int e = t.exponent - soft_exponent_bias;
-    std::int64_t k = 0;
-    if (e + 5 >= -1) {
-        auto magnitude = static_cast<std::int64_t>(((t.significand >> (62 - (e + 5))) + 1) >> 1);
-        k = t.negative ? -magnitude : magnitude;
-    }
-    SoftExtended g = t;
-    if (k != 0) {
-        SoftExtended step = from_integer(static_cast<std::uint64_t>(k < 0 ? -k : k), k < 0);
-        step.exponent = static_cast<std::uint16_t>(step.exponent - 5);
-        g = soft_subtract(t, step);
-    }
-    SoftExtended p = soft_add(soft_one, soft_multiply(g, horner(g, power2_coefficients)));
-    std::int64_t j = k & 31;
-    if (j != 0) p = soft_multiply(power2_table[j], p);
-    SoftResult scaled = soft_scale_core(p, static_cast<int>((k - j) / 32));
-    soft_raise_trapped(scaled.flags);
-    return scaled.value;
-}

@@ -58,6 +58,8 @@ SoftSineCosine soft_sine_cosine_kernel(SoftExtended r);
 
 // atan x for x in [0, 1].
 SoftExtended soft_arctangent_kernel(SoftExtended x);
+// The same with its series on the general operations alone.
+SoftExtended soft_arctangent_kernel_general(SoftExtended x);
 
 // log2 a for a positive normal a (or +infinity, or a NaN, which pass through).
 SoftExtended soft_log2(SoftExtended a);
@@ -66,6 +68,8 @@ SoftExtended soft_log2_general(SoftExtended a);
 
 // 2^t for a normal t with |t| < 16384; an overflowing result traps as error 6.
 SoftExtended soft_power_of_two(SoftExtended t);
+// The same with its series on the general operations alone.
+SoftExtended soft_power_of_two_general(SoftExtended t);
 
 // Constants the functions share.
 inline constexpr SoftExtended soft_one{false, 0x3FFF, 0x8000000000000000};

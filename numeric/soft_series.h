@@ -176,8 +176,8 @@ bool step_in_range(SoftExtended p, SoftExtended z, SoftExtended c, bool same_sig
 }  // namespace soft_series
 
 // The series that the kernels run on the specialised operations.
-enum class SoftSeriesKind { sine, cosine, sine_cosine, log2 };
-inline constexpr int soft_series_count = 4;
+enum class SoftSeriesKind { sine, cosine, sine_cosine, log2, arctangent, power_of_two };
+inline constexpr int soft_series_count = 6;
 
 // The range watch: while `soft_series_watch` points at one, every kernel
 // call runs a copy of its series that checks each specialised operation's

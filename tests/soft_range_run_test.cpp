@@ -50,11 +50,14 @@ TEST(SoftRangeRun, EveryStepOfAWholeRunIsInsideTheClaims) {
         }
     }
     EXPECT_EQ(outside, 0) << watched.errors;
-    ASSERT_EQ(series.size(), 4u) << watched.errors;
+    ASSERT_EQ(series.size(), 6u) << watched.errors;
     for (const auto& [name, c] : series) {
         SCOPED_TRACE(name);
         EXPECT_GT(c.steps, 0);
-        EXPECT_GT(c.multiplies, 0);
+        // 2^g's series is all steps: its products are the steps' own.
+        if (name != "power_of_two") {
+            EXPECT_GT(c.multiplies, 0);
+        }
     }
     // Phase 1: two sines and a cosine of x for 50000 x; phases 5 to 8 one
     // of each: 300000 sines and 250000 cosines, split by the octant between

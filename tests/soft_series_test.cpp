@@ -312,6 +312,60 @@ TEST_F(WatchedKernels, Log2EqualsTheGeneralKernel) {
     EXPECT_GT(watch.general_calls[log2], 0);
 }
 
+// x in [0, 1]: random of every exponent from 2^-40 up, and next to the
+// points j/16, where v is tiny, zero or just either side of 2^-30.
+TEST_F(WatchedKernels, ArctangentEqualsTheGeneralKernel) {
+    std::mt19937_64 engine(0xA7A9u);
+    const long count = soft_pair_count() / 100;
+    for (long i = 0; i < count; ++i) {
+        SoftExtended x{false, static_cast<std::uint16_t>(0x3FFF - 40 + engine() % 40),
+                       patterned(engine)};
+        if (i % 2 == 0) {
+            // j/16 for j = 1 .. 15, moved by a few units low down.
+            const std::uint64_t j = 1 + engine() % 15;
+            const int zeros = __builtin_clzll(j);
+            x.exponent = static_cast<std::uint16_t>(0x3FFF - 4 + 63 - zeros);
+            const std::uint64_t offset = engine() >> (30 + engine() % 34);
+            x.significand = (j << zeros) + ((engine() & 1) ? offset : 0 - offset);
+            if ((x.significand >> 63) == 0) x.significand = j << zeros;
+        }
+        const SoftExtended v = soft_arctangent_kernel(x), g = soft_arctangent_kernel_general(x);
+        ASSERT_TRUE(same_bits(v, g)) << bits_text(x) << ": " << bits_text(v) << " vs "
+                                     << bits_text(g);
+    }
+    const SoftExtended one{false, 0x3FFF, top_bit};
+    EXPECT_TRUE(same_bits(soft_arctangent_kernel(one), soft_arctangent_kernel_general(one)));
+    const int arctangent = static_cast<int>(SoftSeriesKind::arctangent);
+    EXPECT_GT(watch.steps[arctangent], count);
+    EXPECT_GT(watch.general_calls[arctangent], 0);
+}
+
+// t of either sign across the range and next to the points k/32, where g is
+// tiny, zero or just either side of 2^-50.
+TEST_F(WatchedKernels, PowerOfTwoEqualsTheGeneralKernel) {
+    std::mt19937_64 engine(0x2E7Au);
+    const long count = soft_pair_count() / 100;
+    for (long i = 0; i < count; ++i) {
+        SoftExtended t{(engine() & 1) != 0,
+                       static_cast<std::uint16_t>(0x3FFF - 30 + engine() % 43), patterned(engine)};
+        if (i % 2 == 0) {
+            // k/32 for k up to 2^16, moved by a few units low down.
+            const std::uint64_t k = 1 + engine() % 65536;
+            const int zeros = __builtin_clzll(k);
+            t.exponent = static_cast<std::uint16_t>(0x3FFF - 5 + 63 - zeros);
+            const std::uint64_t offset = engine() >> (10 + engine() % 54);
+            t.significand = (k << zeros) + ((engine() & 1) ? offset : 0 - offset);
+            if ((t.significand >> 63) == 0) t.significand = k << zeros;
+        }
+        const SoftExtended v = soft_power_of_two(t), g = soft_power_of_two_general(t);
+        ASSERT_TRUE(same_bits(v, g)) << bits_text(t) << ": " << bits_text(v) << " vs "
+                                     << bits_text(g);
+    }
+    const int power = static_cast<int>(SoftSeriesKind::power_of_two);
+    EXPECT_GT(watch.steps[power], count * 4);
+    EXPECT_GT(watch.general_calls[power], 0);
+}
+
 // The watch is no check that cannot fail: operands outside the claims are
 // counted and the first ones kept.
 TEST(SoftSeriesWatch, CountsOperandsOutsideTheClaims) {
