@@ -283,36 +283,42 @@ bool in_series_range(SoftExtended r) {
     return r.exponent >= lowest_series_exponent;
 }
 
+// A kernel's series by its route: `general` outside the proved range
+// (counted for the watch), `series` with the watch while it is set (its
+// second argument is std::true_type then), else `series` plain.
+template <class General, class Series>
+QUILLFEN_SOFT_INLINE auto routed(SoftSeriesKind kind, bool in_range, SoftExtended x,
+                                 General general, Series series) {
+    if (!in_range) [[unlikely]] {
+        soft_series::note_general_call(kind);
+        return general(x);
+    }
+    if (soft_series_watch != nullptr) [[unlikely]] return series(x, std::true_type{});
+    return series(x, std::false_type{});
+}
+
 }  // namespace
 
 SoftExtended soft_sine_kernel(SoftExtended r) {
-    if (!in_series_range(r)) [[unlikely]] {
-        soft_series::note_general_call(SoftSeriesKind::sine);
-        return soft_sine_kernel_general(r);
-    }
-    if (soft_series_watch != nullptr) [[unlikely]] return sine_series<true>(r);
-    return sine_series<false>(r);
+    return routed(SoftSeriesKind::sine, in_series_range(r), r, soft_sine_kernel_general,
+                  [](SoftExtended v, auto watched) { return sine_series<watched()>(v); });
 }
 
 SoftExtended soft_cosine_kernel(SoftExtended r) {
-    if (!in_series_range(r)) [[unlikely]] {
-        soft_series::note_general_call(SoftSeriesKind::cosine);
-        return soft_cosine_kernel_general(r);
-    }
-    if (soft_series_watch != nullptr) [[unlikely]] return cosine_series<true>(r);
-    return cosine_series<false>(r);
+    return routed(SoftSeriesKind::cosine, in_series_range(r), r, soft_cosine_kernel_general,
+                  [](SoftExtended v, auto watched) { return cosine_series<watched()>(v); });
 }
 
 SoftSineCosine soft_sine_cosine_kernel(SoftExtended r) {
     // Nor can the new order of the two chains change which trap comes first:
     // |r| ≤ P keeps every value finite and at most 1 in magnitude, so a step
     // can raise only inexact or underflow, neither of which traps.
-    if (!in_series_range(r)) [[unlikely]] {
-        soft_series::note_general_call(SoftSeriesKind::sine_cosine);
-        return SoftSineCosine{soft_sine_kernel_general(r), soft_cosine_kernel_general(r)};
-    }
-    if (soft_series_watch != nullptr) [[unlikely]] return sine_cosine_series<true>(r);
-    return sine_cosine_series<false>(r);
+    return routed(
+        SoftSeriesKind::sine_cosine, in_series_range(r), r,
+        [](SoftExtended v) {
+            return SoftSineCosine{soft_sine_kernel_general(v), soft_cosine_kernel_general(v)};
+        },
+        [](SoftExtended v, auto watched) { return sine_cosine_series<watched()>(v); });
 }
 
 namespace {
@@ -356,14 +362,11 @@ SoftExtended power2_series(SoftExtended g) {
 }
 
 SoftExtended power2_series_of(SoftExtended g) {
-    if (g.exponent < lowest_power2_series_exponent) [[unlikely]] {
-        soft_series::note_general_call(SoftSeriesKind::power_of_two);
-        return power2_series_general(g);
-    }
-    if (soft_series_watch != nullptr) [[unlikely]] {
-        return g.negative ? power2_series<true, true>(g) : power2_series<true, false>(g);
-    }
-    return g.negative ? power2_series<false, true>(g) : power2_series<false, false>(g);
+    return routed(SoftSeriesKind::power_of_two, g.exponent >= lowest_power2_series_exponent, g,
+                  power2_series_general, [](SoftExtended v, auto watched) {
+                      return v.negative ? power2_series<watched(), true>(v)
+                                        : power2_series<watched(), false>(v);
+                  });
 }
 
 // atan x for x in [0, 1]; `general` forms the series on the public operations.
@@ -381,17 +384,12 @@ SoftExtended arctangent_with(SoftExtended x) {
         c.exponent = static_cast<std::uint16_t>(c.exponent - 4);
         v = soft_divide(soft_subtract(x, c), soft_add(soft_one, soft_multiply(x, c)));
     }
-    SoftExtended series;
-    if (general) {
-        series = arctangent_series_general(v);
-    } else if (v.exponent < lowest_arctangent_series_exponent) [[unlikely]] {
-        soft_series::note_general_call(SoftSeriesKind::arctangent);
-        series = arctangent_series_general(v);
-    } else if (soft_series_watch != nullptr) [[unlikely]] {
-        series = arctangent_series<true>(v);
-    } else {
-        series = arctangent_series<false>(v);
-    }
+    const SoftExtended series =
+        general ? arctangent_series_general(v)
+                : routed(SoftSeriesKind::arctangent, v.exponent >= lowest_arctangent_series_exponent,
+                         v, arctangent_series_general, [](SoftExtended w, auto watched) {
+                             return arctangent_series<watched()>(w);
+                         });
     return soft_add(arctangent_table[j], series);
 }
 
@@ -461,12 +459,9 @@ SoftExtended log2_series_specialised(SoftExtended s) {
 }
 
 SoftExtended log2_series(SoftExtended s) {
-    if (s.exponent < lowest_log2_series_exponent) [[unlikely]] {
-        soft_series::note_general_call(SoftSeriesKind::log2);
-        return log2_series_general(s);
-    }
-    if (soft_series_watch != nullptr) [[unlikely]] return log2_series_specialised<true>(s);
-    return log2_series_specialised<false>(s);
+    return routed(SoftSeriesKind::log2, s.exponent >= lowest_log2_series_exponent, s,
+                  log2_series_general,
+                  [](SoftExtended v, auto watched) { return log2_series_specialised<watched()>(v); });
 }
 
 // m − c and m + c for m = M·2^(E − bias − 63) in [√½, √2) (E = bias or

@@ -159,22 +159,8 @@ TEST(SoftSeriesClaims, EdgesAreTold) {
     }
 }
 
-// Seeded significands with long runs of zeros or ones, as in the other
-// software tests.
 std::uint64_t patterned(std::mt19937_64& engine) {
-    std::uint64_t s = engine();
-    const int k = static_cast<int>(engine() % 64);
-    switch (engine() % 3) {
-        case 0:
-            s &= ~std::uint64_t{0} << k;
-            break;
-        case 1:
-            s |= (std::uint64_t{1} << k) - 1;
-            break;
-        default:
-            break;
-    }
-    return s | top_bit;
+    return patterned_significand(engine);
 }
 
 TEST(SoftSeriesStep, RandomOperandsInTheClaimsAgree) {
