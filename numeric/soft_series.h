@@ -8,8 +8,9 @@
 // rounds them; only the tests that the ranges make needless are gone:
 //   multiply  both operands normal and the product's exponent inside the
 //             normal range, so no class test, no range test, no flags but
-//             inexact: the 128-bit product of the significands, normalised
-//             by at most one bit, rounded once
+//             inexact: the 128-bit product of the significands, rounded at
+//             both places its top bit may put the rounding point, one of
+//             the two selected
 //   step      c normal and the rounded product below it by a distance of d
 //             exponents, 2 ≤ d ≤ 63 when the product's sign is opposite to
 //             c's (a magnitude difference) and 1 ≤ d ≤ 63 when it is the
@@ -17,9 +18,13 @@
 //             exponent, one less (a difference, which at d ≥ 2 is at least
 //             half of c), or one more (a sum that carries); the product's
 //             significand, shifted by d < 64, lies whole in a 128-bit window
-//             beside c's, so the rounding sees the exact bits
+//             beside c's, so the rounding sees the exact bits. A difference
+//             that keeps c's exponent, the common case, is rounded from the
+//             bits shifted out alone: c − high − (1 or 0)
 // Neither operation branches on the data but for the rounding carry out of
-// an all-ones significand, which almost never happens.
+// an all-ones significand, which almost never happens, and for whether a
+// difference keeps c's exponent, which at a given step of a series is
+// nearly always the same (it depends on the coefficient).
 //
 // Special cases: none on these paths; zeros, subnormals, infinities, NaNs,
 // a product near either end of the range and distances outside the bounds
