@@ -122,6 +122,40 @@ TEST(SoftSeriesMultiply, NormalisationAndCarryAgree) {
     EXPECT_GT(carries, 100);
 }
 
+// Products that fall exactly on a tie, in both positions of the rounding
+// point: a = odd·2^s and b = odd·2^t with s + t = 63 or 62 put the lowest
+// set bit of a·b on the half below the last kept place, with nothing
+// beneath it, whenever the product has one bit more than it keeps.
+TEST(SoftSeriesMultiply, TiesRoundToEven) {
+    std::mt19937_64 engine(0x71E5u);
+    using u128 = unsigned __int128;
+    int ties[2] = {0, 0};
+    for (int i = 0; i < 200000 && (ties[0] < 200 || ties[1] < 200); ++i) {
+        const int s = 1 + static_cast<int>(engine() % 61);
+        const int t = (i % 2 == 0 ? 63 : 62) - s;
+        if (t < 1) continue;
+        const std::uint64_t a = ((engine() | 1) << s) | top_bit;
+        const std::uint64_t b = ((engine() | 1) << t) | top_bit;
+        const u128 product = static_cast<u128>(a) * b;
+        const bool top = (product >> 127) != 0;
+        const std::uint64_t rest = top ? static_cast<std::uint64_t>(product)
+                                       : static_cast<std::uint64_t>(product) << 1;
+        if (rest != top_bit) continue;
+        ++ties[top];
+        const SoftExtended x{false, 0x3FFF, a}, y{true, 0x3FFF, b};
+        const soft_series::Rounded r = soft_series::multiply(x, y);
+        const SoftResult g = soft_multiply_general(x, y);
+        ASSERT_TRUE(same_bits(r.value, g.value) && r.flags == g.flags)
+            << bits_text(x) << " * " << bits_text(y) << ": " << outcome(r.value, r.flags)
+            << " vs " << outcome(g.value, g.flags);
+        // And as the product of a step, whose difference then rounds too.
+        EXPECT_TRUE(step_agrees(x, y, coefficient_for(x, y, 5, false, 0xC90FDAA22168C235),
+                                false));
+    }
+    EXPECT_GE(ties[0], 200);
+    EXPECT_GE(ties[1], 200);
+}
+
 // The claims' own edges: a product at either end of the exponent range and
 // the distances just inside and outside the bounds.
 TEST(SoftSeriesClaims, EdgesAreTold) {
