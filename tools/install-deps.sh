@@ -43,9 +43,11 @@ if $tests; then
   command -v kitty >/dev/null || need+=(kitty)
 fi
 
+# Recommended packages are left out: nothing here needs them, and on a fresh
+# machine they would add image libraries and X to the compiler.
 if [ ${#need[@]} -gt 0 ]; then
   as_root=()
   [ "$(id -u)" -eq 0 ] || as_root=(sudo)
   "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}"
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${need[@]}"
 fi
