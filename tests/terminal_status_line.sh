@@ -8,6 +8,7 @@
 # error's message, the prompt, and status 255.
 source "$(dirname "$0")/tmux_harness.bash"
 
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
 inner=$work/inner.sock
 tmi() { tmux -S "$inner" -f /dev/null "$@"; }
 trap 'tmi kill-server 2>/dev/null || true; cleanup' EXIT
@@ -58,6 +59,11 @@ for row in "${cases[@]}"; do
         check "$window: standard error" \
             "quillfen: terminal is $pane, needs at least 80x25 (columns x rows); the run ends with error 5, Illegal function call" \
             "$(cat "$work/stderr" 2>/dev/null)"
+        # The README and the man page show this line as it is.
+        line=$(cat "$work/stderr" 2>/dev/null)
+        for doc in README.md packaging/quillfen.1.in; do
+            grep -qxF -- "$line" "$source_dir/$doc" || fail "$window: $doc does not show the line on standard error"
+        done
         # The report names the same error as the line on standard error.
         message=$(inner_text | grep -E "$report" | sed -E "s/$report/\\1/")
         check "$window: the report's error" "Illegal function call" "$message"
