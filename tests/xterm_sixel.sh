@@ -18,7 +18,7 @@ set -euo pipefail
 
 build_dir=$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)
 for tool in Xvfb xterm xwd convert compare; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (tools/install-deps.sh)"; exit 1; }
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (tools/install-deps.sh --tests)"; exit 1; }
 done
 for program in quillfen pixel-show key-wait-picture; do
     [ -x "$build_dir/$program" ] || { echo "FAIL: $build_dir/$program is not built"; exit 1; }
