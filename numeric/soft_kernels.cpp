@@ -271,7 +271,8 @@ SoftSineCosine sine_cosine_series(SoftExtended r) {
     const soft_series::Ops<watched> ops{SoftSeriesKind::sine_cosine};
     const SoftExtended z = ops.multiply(r, r);
     SoftExtended s = sine_coefficients[n - 1];
-    SoftExtended c = ops.template step<false>(cosine_coefficients[n], z, cosine_coefficients[n - 1]);
+    SoftExtended c =
+        ops.template step<false>(cosine_coefficients[n], z, cosine_coefficients[n - 1]);
     paired_steps(ops, z, s, c, std::make_index_sequence<n - 1>());
     return SoftSineCosine{ops.template step<false>(ops.multiply(r, z), s, r),
                           ops.template step<false>(z, c, soft_one)};
@@ -293,7 +294,8 @@ QUILLFEN_SOFT_INLINE auto routed(SoftSeriesKind kind, bool in_range, SoftExtende
         soft_series::note_general_call(kind);
         return general(x);
     }
-    if (soft_series_watch != nullptr) [[unlikely]] return series(x, std::true_type{});
+    if (soft_series_watch != nullptr) [[unlikely]]
+        return series(x, std::true_type{});
     return series(x, std::false_type{});
 }
 
@@ -385,11 +387,11 @@ SoftExtended arctangent_with(SoftExtended x) {
         v = soft_divide(soft_subtract(x, c), soft_add(soft_one, soft_multiply(x, c)));
     }
     const SoftExtended series =
-        general ? arctangent_series_general(v)
-                : routed(SoftSeriesKind::arctangent, v.exponent >= lowest_arctangent_series_exponent,
-                         v, arctangent_series_general, [](SoftExtended w, auto watched) {
-                             return arctangent_series<watched()>(w);
-                         });
+        general
+            ? arctangent_series_general(v)
+            : routed(SoftSeriesKind::arctangent, v.exponent >= lowest_arctangent_series_exponent, v,
+                     arctangent_series_general,
+                     [](SoftExtended w, auto watched) { return arctangent_series<watched()>(w); });
     return soft_add(arctangent_table[j], series);
 }
 
@@ -459,9 +461,9 @@ SoftExtended log2_series_specialised(SoftExtended s) {
 }
 
 SoftExtended log2_series(SoftExtended s) {
-    return routed(SoftSeriesKind::log2, s.exponent >= lowest_log2_series_exponent, s,
-                  log2_series_general,
-                  [](SoftExtended v, auto watched) { return log2_series_specialised<watched()>(v); });
+    return routed(
+        SoftSeriesKind::log2, s.exponent >= lowest_log2_series_exponent, s, log2_series_general,
+        [](SoftExtended v, auto watched) { return log2_series_specialised<watched()>(v); });
 }
 
 // m − c and m + c for m = M·2^(E − bias − 63) in [√½, √2) (E = bias or
@@ -491,8 +493,8 @@ QUILLFEN_SOFT_INLINE Log2Pair difference_and_sum(std::uint64_t significand, bool
     if (d == 0) {
         out.difference = SoftExtended{false, 0, 0};
     } else {
-        const std::uint64_t magnitude =
-            d < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(d) : static_cast<std::uint64_t>(d);
+        const std::uint64_t magnitude = d < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(d)
+                                              : static_cast<std::uint64_t>(d);
         const int zeros = __builtin_clzll(magnitude);
         out.difference = SoftExtended{d < 0, static_cast<std::uint16_t>(unit_exponent - zeros),
                                       magnitude << zeros};

@@ -194,7 +194,7 @@ struct SoftSeriesWatch {
     long general_calls[soft_series_count] = {};  // kernel calls on the general operations
     long outside = 0;  // operations whose operands were outside the claims
     SoftSeriesKind first_outside = SoftSeriesKind::sine;  // the series of the first one
-    SoftExtended operands[3] = {};                // and its operands (p, z, c or a, b)
+    SoftExtended operands[3] = {};                        // and its operands (p, z, c or a, b)
 };
 extern SoftSeriesWatch* soft_series_watch;
 

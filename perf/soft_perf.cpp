@@ -192,8 +192,10 @@ struct ReducedArguments {
     std::array<SoftExtended, argument_count> a;  // for log2: 1.5 to 1024
     ReducedArguments() {
         for (int i = 0; i < argument_count; ++i) {
-            r[i] = soft_reduce_quarter_pi(widen<SoftExtended>(static_cast<single>(i + 1))).remainder;
-            if (r[i].exponent < 0x3FFF - 10) r[i] = SoftExtended{false, 0x3FFD, 0x8765432187654321u};
+            r[i] =
+                soft_reduce_quarter_pi(widen<SoftExtended>(static_cast<single>(i + 1))).remainder;
+            if (r[i].exponent < 0x3FFF - 10)
+                r[i] = SoftExtended{false, 0x3FFD, 0x8765432187654321u};
             a[i] = widen<SoftExtended>(static_cast<single>(i + 1) + 0.5f);
         }
     }

@@ -21,8 +21,8 @@ void watched_driver() {
     soft_series_watch = &watch;
     run_to_result<SoftExtended>();
     soft_series_watch = nullptr;
-    static const char* const names[soft_series_count] = {"sine",       "cosine",     "sine_cosine",
-                                                               "log2",       "arctangent", "power_of_two"};
+    static const char* const names[soft_series_count] = {"sine", "cosine",     "sine_cosine",
+                                                         "log2", "arctangent", "power_of_two"};
     for (int k = 0; k < soft_series_count; ++k) {
         std::fprintf(stderr, "series %s multiplies %ld steps %ld general %ld\n", names[k],
                      watch.multiplies[k], watch.steps[k], watch.general_calls[k]);

@@ -6,6 +6,8 @@
 // on them against the same kernels on the general operations, with the
 // range watch set, so that every step of those calls is checked against
 // its claims as well.
+#include "numeric/soft_series.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,7 +15,6 @@
 #include <string>
 
 #include "numeric/soft_kernels.h"
-#include "numeric/soft_series.h"
 #include "tests/soft_test_support.h"
 
 namespace {
@@ -34,8 +35,8 @@ std::string outcome(SoftExtended v, unsigned flags) {
         return ::testing::AssertionFailure() << "operands outside the claims: " << bits_text(p)
                                              << " " << bits_text(z) << " " << bits_text(c);
     }
-    const soft_series::Step s = same_sign ? soft_series::step<true>(p, z, c)
-                                          : soft_series::step<false>(p, z, c);
+    const soft_series::Step s =
+        same_sign ? soft_series::step<true>(p, z, c) : soft_series::step<false>(p, z, c);
     const SoftResult q = soft_multiply_general(p, z);
     const SoftResult sum = soft_add_general(q.value, c);
     if (!same_bits(s.product.value, q.value) || s.product.flags != q.flags ||
@@ -60,8 +61,14 @@ SoftExtended coefficient_for(SoftExtended p, SoftExtended z, int d, bool same_si
 
 // Significands of the edges: powers of two, all ones, and their neighbours.
 constexpr std::uint64_t edge_significands[] = {
-    top_bit, top_bit + 1, top_bit + 2, 0xFFFFFFFFFFFFFFFFu, 0xFFFFFFFFFFFFFFFEu,
-    0xC000000000000000u, 0xBFFFFFFFFFFFFFFFu, 0xAAAAAAAAAAAAAAABu,
+    top_bit,
+    top_bit + 1,
+    top_bit + 2,
+    0xFFFFFFFFFFFFFFFFu,
+    0xFFFFFFFFFFFFFFFEu,
+    0xC000000000000000u,
+    0xBFFFFFFFFFFFFFFFu,
+    0xAAAAAAAAAAAAAAABu,
 };
 
 // Every distance of both kinds, with p = q exactly (z = 1 scaled), so that
@@ -75,7 +82,8 @@ TEST(SoftSeriesStep, EveryDistanceAndRestAgree) {
             const std::uint64_t half = std::uint64_t{1} << (d - 1);
             const std::uint64_t mask = (std::uint64_t{1} << d) - 1;
             const std::uint64_t rests[] = {half, half - 1, half + 1, 0, mask, 1};
-            for (std::uint64_t above : {top_bit, 0xFFFFFFFFFFFFFFFFu & ~mask, std::uint64_t{0xD5E3A1C9u} << 31})
+            for (std::uint64_t above :
+                 {top_bit, 0xFFFFFFFFFFFFFFFFu & ~mask, std::uint64_t{0xD5E3A1C9u} << 31})
                 for (std::uint64_t rest : rests)
                     for (std::uint64_t cs : edge_significands)
                         for (int signs = 0; signs < 4; ++signs) {
@@ -116,8 +124,8 @@ TEST(SoftSeriesMultiply, NormalisationAndCarryAgree) {
         const soft_series::Rounded r = soft_series::multiply(x, y);
         const SoftResult g = soft_multiply_general(x, y);
         ASSERT_TRUE(same_bits(r.value, g.value) && r.flags == g.flags)
-            << bits_text(x) << " * " << bits_text(y) << ": " << outcome(r.value, r.flags)
-            << " vs " << outcome(g.value, g.flags);
+            << bits_text(x) << " * " << bits_text(y) << ": " << outcome(r.value, r.flags) << " vs "
+            << outcome(g.value, g.flags);
     }
     EXPECT_GT(carries, 100);
 }
@@ -138,19 +146,18 @@ TEST(SoftSeriesMultiply, TiesRoundToEven) {
         const std::uint64_t b = ((engine() | 1) << t) | top_bit;
         const u128 product = static_cast<u128>(a) * b;
         const bool top = (product >> 127) != 0;
-        const std::uint64_t rest = top ? static_cast<std::uint64_t>(product)
-                                       : static_cast<std::uint64_t>(product) << 1;
+        const std::uint64_t rest =
+            top ? static_cast<std::uint64_t>(product) : static_cast<std::uint64_t>(product) << 1;
         if (rest != top_bit) continue;
         ++ties[top];
         const SoftExtended x{false, 0x3FFF, a}, y{true, 0x3FFF, b};
         const soft_series::Rounded r = soft_series::multiply(x, y);
         const SoftResult g = soft_multiply_general(x, y);
         ASSERT_TRUE(same_bits(r.value, g.value) && r.flags == g.flags)
-            << bits_text(x) << " * " << bits_text(y) << ": " << outcome(r.value, r.flags)
-            << " vs " << outcome(g.value, g.flags);
+            << bits_text(x) << " * " << bits_text(y) << ": " << outcome(r.value, r.flags) << " vs "
+            << outcome(g.value, g.flags);
         // And as the product of a step, whose difference then rounds too.
-        EXPECT_TRUE(step_agrees(x, y, coefficient_for(x, y, 5, false, 0xC90FDAA22168C235),
-                                false));
+        EXPECT_TRUE(step_agrees(x, y, coefficient_for(x, y, 5, false, 0xC90FDAA22168C235), false));
     }
     EXPECT_GE(ties[0], 200);
     EXPECT_GE(ties[1], 200);
@@ -204,9 +211,11 @@ TEST(SoftSeriesStep, RandomOperandsInTheClaimsAgree) {
     for (long i = 0; i < count && failures < 8; ++i) {
         const bool same_sign = (i & 1) != 0;
         const SoftExtended p{(engine() & 1) != 0,
-                             static_cast<std::uint16_t>(0x3F80 + engine() % 256), patterned(engine)};
+                             static_cast<std::uint16_t>(0x3F80 + engine() % 256),
+                             patterned(engine)};
         const SoftExtended z{(engine() & 1) != 0,
-                             static_cast<std::uint16_t>(0x3F80 + engine() % 256), patterned(engine)};
+                             static_cast<std::uint16_t>(0x3F80 + engine() % 256),
+                             patterned(engine)};
         const int low = same_sign ? 1 : 2;
         const int d = low + static_cast<int>(engine() % (64 - low));
         const SoftExtended c = coefficient_for(p, z, d, same_sign, patterned(engine));
@@ -225,11 +234,10 @@ class WatchedKernels : public ::testing::Test {
     void SetUp() override { soft_series_watch = &watch; }
     void TearDown() override {
         soft_series_watch = nullptr;
-        EXPECT_EQ(watch.outside, 0) << "first outside in series "
-                                    << static_cast<int>(watch.first_outside) << ": "
-                                    << bits_text(watch.operands[0]) << " "
-                                    << bits_text(watch.operands[1]) << " "
-                                    << bits_text(watch.operands[2]);
+        EXPECT_EQ(watch.outside, 0)
+            << "first outside in series " << static_cast<int>(watch.first_outside) << ": "
+            << bits_text(watch.operands[0]) << " " << bits_text(watch.operands[1]) << " "
+            << bits_text(watch.operands[2]);
     }
     SoftSeriesWatch watch;
 };
@@ -311,15 +319,27 @@ TEST_F(WatchedKernels, Log2EqualsTheGeneralKernel) {
         }
         const SoftExtended a{false, static_cast<std::uint16_t>(1 + engine() % 0x7FFE), m | top_bit};
         const SoftExtended v = soft_log2(a), g = soft_log2_general(a);
-        ASSERT_TRUE(same_bits(v, g)) << bits_text(a) << ": " << bits_text(v) << " vs "
-                                     << bits_text(g);
+        ASSERT_TRUE(same_bits(v, g))
+            << bits_text(a) << ": " << bits_text(v) << " vs " << bits_text(g);
     }
     // The edges of m ± c in integers: m on a point j/32 (a zero difference),
     // either side of √2 and of 1, and all ones (the sum rounds up to 2^64).
     const std::uint64_t edges[] = {
-        top_bit, top_bit + 1, 0xFFFFFFFFFFFFFFFFu, 0xFFFFFFFFFFFFFFFEu, 0xB504F333F9DE6484,
-        0xB504F333F9DE6485, 23ull << 59, 31ull << 59, 33ull << 58, 45ull << 58, (45ull << 58) + 1,
-        0xF800000000000001u, 0xF7FFFFFFFFFFFFFFu, 0x8400000000000000u, 0x83FFFFFFFFFFFFFFu,
+        top_bit,
+        top_bit + 1,
+        0xFFFFFFFFFFFFFFFFu,
+        0xFFFFFFFFFFFFFFFEu,
+        0xB504F333F9DE6484,
+        0xB504F333F9DE6485,
+        23ull << 59,
+        31ull << 59,
+        33ull << 58,
+        45ull << 58,
+        (45ull << 58) + 1,
+        0xF800000000000001u,
+        0xF7FFFFFFFFFFFFFFu,
+        0x8400000000000000u,
+        0x83FFFFFFFFFFFFFFu,
     };
     for (std::uint64_t m : edges) {
         for (std::uint16_t exponent : {0x0001, 0x3FFE, 0x3FFF, 0x4000, 0x400F, 0x7FFE}) {
@@ -350,8 +370,8 @@ TEST_F(WatchedKernels, ArctangentEqualsTheGeneralKernel) {
             if ((x.significand >> 63) == 0) x.significand = j << zeros;
         }
         const SoftExtended v = soft_arctangent_kernel(x), g = soft_arctangent_kernel_general(x);
-        ASSERT_TRUE(same_bits(v, g)) << bits_text(x) << ": " << bits_text(v) << " vs "
-                                     << bits_text(g);
+        ASSERT_TRUE(same_bits(v, g))
+            << bits_text(x) << ": " << bits_text(v) << " vs " << bits_text(g);
     }
     const SoftExtended one{false, 0x3FFF, top_bit};
     EXPECT_TRUE(same_bits(soft_arctangent_kernel(one), soft_arctangent_kernel_general(one)));
@@ -366,8 +386,8 @@ TEST_F(WatchedKernels, PowerOfTwoEqualsTheGeneralKernel) {
     std::mt19937_64 engine(0x2E7Au);
     const long count = soft_pair_count() / 100;
     for (long i = 0; i < count; ++i) {
-        SoftExtended t{(engine() & 1) != 0,
-                       static_cast<std::uint16_t>(0x3FFF - 30 + engine() % 43), patterned(engine)};
+        SoftExtended t{(engine() & 1) != 0, static_cast<std::uint16_t>(0x3FFF - 30 + engine() % 43),
+                       patterned(engine)};
         if (i % 2 == 0) {
             // k/32 for k up to 2^16, moved by a few units low down.
             const std::uint64_t k = 1 + engine() % 65536;
@@ -378,8 +398,8 @@ TEST_F(WatchedKernels, PowerOfTwoEqualsTheGeneralKernel) {
             if ((t.significand >> 63) == 0) t.significand = k << zeros;
         }
         const SoftExtended v = soft_power_of_two(t), g = soft_power_of_two_general(t);
-        ASSERT_TRUE(same_bits(v, g)) << bits_text(t) << ": " << bits_text(v) << " vs "
-                                     << bits_text(g);
+        ASSERT_TRUE(same_bits(v, g))
+            << bits_text(t) << ": " << bits_text(v) << " vs " << bits_text(g);
     }
     const int power = static_cast<int>(SoftSeriesKind::power_of_two);
     EXPECT_GT(watch.steps[power], count * 4);
