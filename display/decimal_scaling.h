@@ -18,6 +18,7 @@
 // Inline, because it runs three times in every benchmark step.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #include "display/number_text.h"
@@ -161,6 +162,220 @@ inline bool reaches_limit(ExtendedBits y) {
         ++n;
     }
     return y;
+}
+
+// ---- The fifteen digits from one product ------------------------------------
+//
+// The text of a double depends on its scaled value y only through
+// R = floor(y x 10^15 + h), h = 1/2 + 922·10^15·2^-64 (the 16-digit cut at
+// 0.4998 of a unit and the 15-digit rounding by the 16th digit, folded into
+// one: floor((floor(X) + 5) / 10) = floor((X + 5) / 10) for X = (y +
+// 922·2^-64)·10^16), and through n. So R can be read off any value of
+// z = y x 10^15 that is close enough to the one the chain of rounded products
+// above gives: one product of |value| by the nearest 64-bit significand of
+// 10^(15-n), exact in 128 bits, in place of up to three rounded products and
+// the correction, wherever that product lands clear of a rounding boundary.
+//
+// Where the boundaries are. Write z_c for the chain's y times 10^15 and z_f for
+// the one product's value. R changes where z + h crosses a whole number, and
+// the chain's correction by a tenth where y crosses L, that is where z crosses
+// 10^15 - 922·10^15·2^-64, which lies above 10^15 - h.
+//
+// How far apart z_c and z_f can be. Each table factor of the chain is the
+// nearest extended value of its power of ten, and each product is rounded to
+// nearest: each of these at most 3 + 3 steps multiplies the exact value by
+// (1 + d) with |d| <= 2^-64 (half a unit of a significand of at least 2^63).
+// So |z_c - z| <= z·((1 + 2^-64)^6 - 1) < z·6.0001·2^-64 for the exact
+// z = |value| x 10^(15-n), when the chain makes no correction. The one
+// factor here is also nearest, |z_f - z| <= z·2^-64, and its 128-bit product
+// and the addition of h (h·2^s is whole for the shifts s >= 49 that occur) are
+// exact. Hence |z_c - z_f| < z·7.0002·2^-64 < 3.8·10^-4 while z < 10^15.
+//
+// When the one product is taken. With w = z_f + h, the product's R is taken
+// when the first eleven bits of w's fraction are neither all zero nor all one
+// (2^-11 <= frac(w) < 1 - 2^-11, 2^-11 > 4.8·10^-4 > 3.8·10^-4) and
+// floor(w) < 10^15. Then z_c + h lies strictly between the same two whole
+// numbers, so the chain's R is the same; and z_c < 10^15 - h, below the
+// correction's limit, so the chain makes no correction and keeps n. Every
+// other value (a fraction within 2^-11 of a whole number, about one value in
+// a thousand; z_f at or above 10^15 - h, which takes in every value whose
+// exponent estimate was one short) goes the chain's way, bit for bit as
+// before. R itself then has 15 digits, 10^14 <= R < 10^15, as the chain's has.
+//
+// Special cases: none; the caller has taken zeros, infinities and NaNs out,
+// and a denormal comes in normalised. For 0 <= 15 - n <= 27 the factor is an
+// exact power of ten; the bound above does not need that.
+
+// A power of ten 10^k as a 64-bit significand G (top bit set), rounded to
+// nearest, and the shift base: |value| x 10^k = s·G / 2^(shift_base - E) for
+// |value|'s extended significand s and biased exponent E.
+struct OneFactor {
+    std::uint64_t significand;
+    std::int32_t shift_base;
+};
+
+// The decimal exponent estimate from the biased extended exponent and the top
+// eight significand bits (the digit count before the point, or one less).
+constexpr std::int32_t exponent_estimate(std::int32_t biased, std::int32_t top) {
+    return (19728 * biased + 77 * (biased >> 8) + 154 * top - (4931 * 65536 + 4852)) >> 16;
+}
+
+// The factor powers 15 - n for n from the largest double's estimate down to
+// the smallest denormal's.
+inline constexpr int lowest_power = 15 - exponent_estimate(1023 + 16383, 255);
+inline constexpr int highest_power = 15 - exponent_estimate(-1074 + 16383, 128);
+inline constexpr int one_factor_count = highest_power - lowest_power + 1;
+
+namespace exact {
+
+// A whole number of up to 13 x 64 bits, enough for 5^345, for the table's
+// generation at compile time. `used` counts the limbs that may be non-zero,
+// so that each step works on those alone.
+struct Wide {
+    std::uint64_t limb[13]{};
+    int used = 1;
+};
+
+constexpr int bit_length(const Wide& w) {
+    for (int i = w.used - 1; i >= 0; --i)
+        if (w.limb[i] != 0) return 64 * i + 64 - std::countl_zero(w.limb[i]);
+    return 0;
+}
+
+constexpr bool bit(const Wide& w, int i) {
+    return i >= 0 && ((w.limb[i / 64] >> (i % 64)) & 1u);
+}
+
+constexpr void times_five(Wide& w) {
+    std::uint64_t carry = 0;
+    for (int i = 0; i < w.used; ++i) {
+        const unsigned __int128 v = static_cast<unsigned __int128>(w.limb[i]) * 5 + carry;
+        w.limb[i] = static_cast<std::uint64_t>(v);
+        carry = static_cast<std::uint64_t>(v >> 64);
+    }
+    if (carry != 0) w.limb[w.used++] = carry;
+}
+
+// w x 2, with room for one more limb than `used` (the caller keeps w below 2^(64·13)).
+constexpr void twice(Wide& w) {
+    std::uint64_t carry = 0;
+    for (int i = 0; i < w.used; ++i) {
+        const std::uint64_t next = w.limb[i] >> 63;
+        w.limb[i] = (w.limb[i] << 1) | carry;
+        carry = next;
+    }
+    if (carry != 0) w.limb[w.used++] = carry;
+}
+
+constexpr bool at_least(const Wide& a, const Wide& b) {
+    const int used = a.used > b.used ? a.used : b.used;
+    for (int i = used - 1; i >= 0; --i)
+        if (a.limb[i] != b.limb[i]) return a.limb[i] > b.limb[i];
+    return true;
+}
+
+// a - b for a >= b.
+constexpr void subtract(Wide& a, const Wide& b) {
+    std::uint64_t borrow = 0;
+    for (int i = 0; i < a.used; ++i) {
+        const std::uint64_t d = a.limb[i] - b.limb[i];
+        const std::uint64_t next = (a.limb[i] < b.limb[i]) | (d < borrow);
+        a.limb[i] = d - borrow;
+        borrow = next;
+    }
+    while (a.used > 1 && a.limb[a.used - 1] == 0) --a.used;
+}
+
+// 5^j rounded to a 64-bit significand, ties to even: {G, x} with 5^j ~ G·2^x.
+constexpr OneFactor nearest_of(const Wide& w) {
+    const int length = bit_length(w);
+    std::uint64_t g = 0;
+    for (int i = 0; i < 64; ++i) g = (g << 1) | bit(w, length - 1 - i);
+    bool above_half = false;
+    const bool half = bit(w, length - 65);
+    for (int i = length - 66; i >= 0 && half && !above_half; --i) above_half = bit(w, i);
+    int x = length - 64;
+    if (half && (above_half || (g & 1))) {
+        if (++g == 0) {
+            g = std::uint64_t{1} << 63;
+            ++x;
+        }
+    }
+    return {g, x};
+}
+
+// 1/5^j rounded to a 64-bit significand: {G, x} with 5^-j ~ G·2^x, by 64
+// steps of long division of 2^(length + 63) by 5^j.
+constexpr OneFactor nearest_reciprocal_of(const Wide& five_j) {
+    const int length = bit_length(five_j);
+    Wide rest{};
+    rest.used = (length - 1) / 64 + 1;
+    rest.limb[(length - 1) / 64] = std::uint64_t{1} << ((length - 1) % 64);
+    std::uint64_t g = 0;
+    for (int i = 0; i < 64; ++i) {
+        twice(rest);
+        g <<= 1;
+        if (at_least(rest, five_j)) {
+            subtract(rest, five_j);
+            g |= 1;
+        }
+    }
+    twice(rest);  // 5^j is odd past j = 0, so the rest is never exactly half
+    if (at_least(rest, five_j) && ++g == 0) throw "a reciprocal that rounds up to 2^64";
+    return {g, -(length + 63)};
+}
+
+}  // namespace exact
+
+// Entry i is 10^(lowest_power + i).
+struct OneFactorTable {
+    OneFactor entry[one_factor_count];
+};
+
+inline constexpr OneFactorTable one_factors = [] {
+    OneFactorTable t{};
+    exact::Wide five{};
+    five.limb[0] = 1;
+    // 10^k = 5^k·2^k: from 5^0 up for k >= 0, reciprocals for k < 0.
+    for (int j = 0; j <= highest_power || j <= -lowest_power; ++j) {
+        if (j <= highest_power) {
+            const OneFactor f = exact::nearest_of(five);  // 10^j = G·2^(x + j)
+            t.entry[j - lowest_power] = {f.significand, 16446 - (f.shift_base + j)};
+        }
+        if (j > 0 && j <= -lowest_power) {
+            const OneFactor f = exact::nearest_reciprocal_of(five);  // 10^-j = G·2^(x - j)
+            t.entry[-j - lowest_power] = {f.significand, 16446 - (f.shift_base - j)};
+        }
+        exact::times_five(five);
+    }
+    return t;
+}();
+
+// h·2^81 for h = 1/2 + 922·5^15·2^-49 (= 1/2 + 922·10^15·2^-64), whole.
+inline constexpr unsigned __int128 half_and_step_81 =
+    (static_cast<unsigned __int128>(1) << 80) +
+    (static_cast<unsigned __int128>(922) * 30517578125u << 32);
+
+// The fifteen rounded digits R (10^14 <= R < 10^15) and the decimal exponent
+// of a finite non-zero magnitude with extended significand s and biased
+// exponent E, from one product; false, with nothing set, where the product
+// lies too close to a boundary to tell (then the chain decides).
+[[gnu::always_inline]] inline bool fifteen_at_once(std::uint64_t s, std::int32_t biased,
+                                                  std::uint64_t& rounded, int& n) {
+    const std::int32_t estimate = exponent_estimate(biased, static_cast<std::int32_t>(s >> 56));
+    const OneFactor& f = one_factors.entry[15 - estimate - lowest_power];
+    // z_f = s·G / 2^shift, shift 77 to 81 (z_f is 10^14 to about 1.01·10^15
+    // and s·G is 2^126 to 2^128), so h·2^shift is h·2^81 brought down exactly.
+    const int shift = f.shift_base - biased;
+    const unsigned __int128 w =
+        static_cast<unsigned __int128>(s) * f.significand + (half_and_step_81 >> (81 - shift));
+    const std::uint64_t high = static_cast<std::uint64_t>(w >> 64);
+    const std::uint64_t whole = high >> (shift - 64);
+    const std::uint64_t first_eleven = (high >> (shift - 64 - 11)) & 0x7FF;
+    if (first_eleven - 1 >= 0x7FE || whole >= 1000000000000000u) return false;
+    rounded = whole;
+    n = estimate;
+    return true;
 }
 
 }  // namespace decimal_scaling

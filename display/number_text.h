@@ -39,7 +39,7 @@
 
 // Bytes a caller's buffer must have from the text's start on: the text itself
 // is at most 22, the rest is room for whole-block stores past its end.
-inline constexpr int number_text_room = 32;
+inline constexpr int number_text_room = 48;
 
 // Writes the text of a double at out (number_text_room writable bytes) and
 // returns its length; the bytes past the length are of no account.
