@@ -220,9 +220,9 @@ constexpr std::int32_t exponent_estimate(std::int32_t biased, std::int32_t top) 
     return (19728 * biased + 77 * (biased >> 8) + 154 * top - (4931 * 65536 + 4852)) >> 16;
 }
 
-// The factor powers 15 - n for n from the largest double's estimate down to
-// the smallest denormal's.
-inline constexpr int lowest_power = 15 - exponent_estimate(1023 + 16383, 255);
+// The factor powers 15 - n for n from one past the largest double's estimate
+// down to the smallest denormal's.
+inline constexpr int lowest_power = 15 - exponent_estimate(1023 + 16383, 255) - 1;
 inline constexpr int highest_power = 15 - exponent_estimate(-1074 + 16383, 128);
 inline constexpr int one_factor_count = highest_power - lowest_power + 1;
 
@@ -351,29 +351,55 @@ inline constexpr OneFactorTable one_factors = [] {
     return t;
 }();
 
-// h·2^81 for h = 1/2 + 922·5^15·2^-49 (= 1/2 + 922·10^15·2^-64), whole.
-inline constexpr unsigned __int128 half_and_step_81 =
-    (static_cast<unsigned __int128>(1) << 80) +
-    (static_cast<unsigned __int128>(922) * 30517578125u << 32);
+// h·2^77 for h = 1/2 + 922·5^15·2^-49 (= 1/2 + 922·10^15·2^-64), whole.
+inline constexpr unsigned __int128 half_and_step_77 =
+    (static_cast<unsigned __int128>(1) << 76) +
+    (static_cast<unsigned __int128>(922) * 30517578125u << 28);
+
+// The whole part of w = |value| x 10^power + h from one product, and whether
+// w's fraction is clear of a whole number by at least 2^-11.
+struct OneProduct {
+    std::uint64_t whole;
+    bool clear;
+};
+
+[[gnu::always_inline]] inline OneProduct one_product(std::uint64_t s, std::int32_t biased,
+                                                    int power) {
+    const OneFactor& f = one_factors.entry[power - lowest_power];
+    // z_f = s·G / 2^shift with shift 77 to 81 (z_f is 10^14 to 1.07·10^15 and
+    // s·G is 2^126 to 2^128). A double's significand fills at most 53 of the
+    // 64 bits of s, so s >> (shift - 77) is exact and puts the binary point of
+    // every product at bit 77: the whole part is the high word's bits from 13
+    // on, the fraction's first eleven bits are bits 2 to 12.
+    const int shift = f.shift_base - biased;
+    const unsigned __int128 w =
+        static_cast<unsigned __int128>(s >> (shift - 77)) * f.significand + half_and_step_77;
+    const std::uint64_t high = static_cast<std::uint64_t>(w >> 64);
+    const std::uint64_t first_eleven = (high >> 2) & 0x7FF;
+    return {high >> 13, first_eleven - 1 < 0x7FE};
+}
 
 // The fifteen rounded digits R (10^14 <= R < 10^15) and the decimal exponent
 // of a finite non-zero magnitude with extended significand s and biased
-// exponent E, from one product; false, with nothing set, where the product
-// lies too close to a boundary to tell (then the chain decides).
+// exponent E (s from a double: its low eleven bits clear), from one product
+// (two where the estimate was one short);
+// false, with nothing set, where a product lies too close to a boundary to
+// tell (then the chain decides).
 [[gnu::always_inline]] inline bool fifteen_at_once(std::uint64_t s, std::int32_t biased,
                                                   std::uint64_t& rounded, int& n) {
-    const std::int32_t estimate = exponent_estimate(biased, static_cast<std::int32_t>(s >> 56));
-    const OneFactor& f = one_factors.entry[15 - estimate - lowest_power];
-    // z_f = s·G / 2^shift, shift 77 to 81 (z_f is 10^14 to about 1.01·10^15
-    // and s·G is 2^126 to 2^128), so h·2^shift is h·2^81 brought down exactly.
-    const int shift = f.shift_base - biased;
-    const unsigned __int128 w =
-        static_cast<unsigned __int128>(s) * f.significand + (half_and_step_81 >> (81 - shift));
-    const std::uint64_t high = static_cast<std::uint64_t>(w >> 64);
-    const std::uint64_t whole = high >> (shift - 64);
-    const std::uint64_t first_eleven = (high >> (shift - 64 - 11)) & 0x7FF;
-    if (first_eleven - 1 >= 0x7FE || whole >= 1000000000000000u) return false;
-    rounded = whole;
+    constexpr std::uint64_t ten_15 = 1000000000000000u;
+    int estimate = exponent_estimate(biased, static_cast<std::int32_t>(s >> 56));
+    OneProduct p = one_product(s, biased, 15 - estimate);
+    if (p.whole >= ten_15) [[unlikely]] {
+        // z_f + h >= 10^15 + 1 puts the chain's y past L: it corrects by a
+        // tenth, and its digits are those of the next power down. Below
+        // that, z lies in the carry to 10^15 or at L itself: the chain's way.
+        if (p.whole == ten_15) return false;
+        ++estimate;
+        p = one_product(s, biased, 15 - estimate);
+    }
+    if (!p.clear) return false;
+    rounded = p.whole;
     n = estimate;
     return true;
 }

@@ -526,7 +526,10 @@ const OneProductCase one_product_cases[] = {
      " 6.76932733553075D-120"},
     {"the estimate one short: one", 0x3FF0000000000000u, false, " 1"},
     {"the estimate one short: ten", 0x4024000000000000u, false, " 10"},
-    {"the estimate one short: 1000.5", 0x408F440000000000u, false, " 1000.5"},
+    {"the estimate one short, the product taken one place up", 0x408F440000000000u, true,
+     " 1000.5"},
+    {"the estimate one short, one place up, below 0.1", 0x3FB9F6EC5B078D93u, true,
+     " .101424"},
     {"at the limit L, corrected by a tenth", 0x3FEFFFFFFFFFFFFFu, false, " 1"},
     {"rounded up to 10^15", 0x430C6BF52633FFFFu, false, " 1D+15"},
     {"nines below the carry", 0x3FEFFFFFFFFFFFFBu, true, " .999999999999999"},
@@ -553,7 +556,8 @@ TEST(NumberText, OneProductAnswersOnlyClearOfTheBoundaries) {
 
 // On random doubles of every magnitude, plain and of few significant bits,
 // and on doubles built next to the rounding boundaries (the nearest double
-// to (R - h) x 10^(n-15) for random fifteen digits R and its neighbours),
+// to (R - h) x 10^(n-15) for random fifteen digits R and its neighbours,
+// some of them just above a power of ten),
 // the one product agrees with both chains wherever it answers. The built
 // values must reach the guard from both sides: answered ones within 2^-9 of
 // a boundary and declined ones.
@@ -576,7 +580,9 @@ TEST(NumberText, OneProductAgreesWithTheChainsOfTheX87AndTheSoftwareType) {
     int near_and_answered = 0, declined = 0;
     for (int i = 0; i < 300000; ++i) {
         const int n = i % 4 ? static_cast<int>(rng() % 10) - 3 : static_cast<int>(rng() % 600) - 300;
-        const long double digits = 100000000000000.0L + static_cast<long double>(rng() % 900000000000000u);
+        // One in eight just above a power of ten, where the estimate can be one short.
+        const std::uint64_t spread = i % 8 ? 900000000000000u : 800000000000u;
+        const long double digits = 100000000000000.0L + static_cast<long double>(rng() % spread);
         const long double h = 0.5L + 922.0L * 1e15L / 18446744073709551616.0L;
         const double near = static_cast<double>((digits - h) * std::pow(10.0L, n - 15));
         if (!std::isfinite(near) || near == 0) continue;
