@@ -19,6 +19,13 @@
 // line end commits the buffer up to it, so a signal that ends the run writes
 // the listing up to its last complete line.
 //
+// A listing line (three number items and a short tail, print_step_line) is
+// laid out at once by the same rules in the same order: each text is made
+// where it lands and the zone blanks after it are counted from its length;
+// on standard output the whole line is one reservation and one commit, on the
+// surface one run of cells per row it touches (one, unless a line end falls
+// inside it). Tails longer than 16 characters go item by item.
+//
 // Special cases: control characters (below 32) never occur in this program's
 // items; on the surface they take a cell and show as a blank, on standard
 // output they are passed through without moving the column counter. The fit
