@@ -232,8 +232,9 @@ constexpr std::int32_t exponent_estimate(std::int32_t biased, std::int32_t top) 
 }
 
 // The factor powers 15 - n for n from one past the largest double's estimate
-// down to the smallest denormal's.
-inline constexpr int lowest_power = 15 - exponent_estimate(1023 + 16383, 255) - 1;
+// down to the smallest denormal's, and the powers 8 - n for the upper eight
+// digits (upper_eight).
+inline constexpr int lowest_power = 15 - exponent_estimate(1023 + 16383, 255) - 1 - 7;
 inline constexpr int highest_power = 15 - exponent_estimate(-1074 + 16383, 128);
 inline constexpr int one_factor_count = highest_power - lowest_power + 1;
 
@@ -413,6 +414,22 @@ struct OneProduct {
     rounded = p.whole;
     n = estimate;
     return true;
+}
+
+// The first eight of the fifteen digits, floor(R / 10^7), or one less, from
+// a product of its own that runs beside R's: floor(|value| x 10^(8-n)) by
+// the nearest significand of 10^(8-n), whose value (10^7 to 1.07·10^8) has
+// its binary point at bit 100 once s is brought down by shift - 100 (0 to 4,
+// exact, as in one_product). It misses floor(R / 10^7) only where R's
+// rounding carries into a multiple of 10^7 or the factor's rounding lands a
+// product just under one; the caller checks the remainder and divides there.
+[[gnu::always_inline]] inline std::uint64_t upper_eight(std::uint64_t s, std::int32_t biased,
+                                                       int n) {
+    const OneFactor& f = one_factors.entry[8 - n - lowest_power];
+    const int shift = f.shift_base - biased;
+    const unsigned __int128 product =
+        static_cast<unsigned __int128>(s >> (shift - 100)) * f.significand;
+    return static_cast<std::uint64_t>(product >> 64) >> 36;
 }
 
 }  // namespace decimal_scaling

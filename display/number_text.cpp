@@ -361,15 +361,19 @@ template <int significance>
 inline int write_text(std::uint64_t bits, char* out, char letter) {
     static_assert(significance == 15 || significance == 7);
     const std::uint64_t magnitude = bits & ~sign_bit;
-    // A minus for a set sign bit on a non-zero value; without a branch, as
-    // the listing's signs follow no pattern.
-    out[0] = static_cast<char>(' ' + ('-' - ' ') * ((bits >> 63) & (magnitude != 0)));
-    if (magnitude == 0) [[unlikely]] {
-        out[1] = '0';
-        return 2;
-    }
-    if ((magnitude & exponent_field) == exponent_field) [[unlikely]]
+    // A minus for a set sign bit, without a branch, as the listing's signs
+    // follow no pattern; zero, which takes a blank whatever its sign, and
+    // infinities and NaNs are told apart by one comparison (magnitude - 1
+    // wraps for zero) and written out of the way.
+    out[0] = static_cast<char>(' ' + ('-' - ' ') * (bits >> 63));
+    if (magnitude - 1 >= exponent_field - 1) [[unlikely]] {
+        if (magnitude == 0) {
+            out[0] = ' ';
+            out[1] = '0';
+            return 2;
+        }
         return write_word(out, bits, magnitude);
+    }
 
     int n;
     // The digits in two words: the first digit in the lowest byte of `first`;
@@ -381,9 +385,16 @@ inline int write_text(std::uint64_t bits, char* out, char letter) {
         std::uint64_t rounded;
         if (decimal_scaling::fifteen_at_once(a.significand, a.biased_exponent, rounded, n))
             [[likely]] {
-            // The fifteen digits and a zero as two halves of eight.
-            constexpr std::uint64_t ten_7 = 10000000u;
-            sixteen_digit_bytes(rounded / ten_7, rounded % ten_7 * 10, first, second);
+            // The fifteen digits and a zero as two halves of eight, the upper
+            // from its own product so that the split waits for no division.
+            constexpr std::uint64_t ten_7 = 10000000u, ten_8 = 100000000u;
+            std::uint64_t upper = decimal_scaling::upper_eight(a.significand, a.biased_exponent, n);
+            std::uint64_t lower = rounded * 10 - upper * ten_8;
+            if (lower >= ten_8) [[unlikely]] {
+                upper = rounded / ten_7;
+                lower = rounded % ten_7 * 10;
+            }
+            sixteen_digit_bytes(upper, lower, first, second);
         } else {
             n = chained_fifteen(magnitude, first, second);
         }
