@@ -376,7 +376,7 @@ struct OneProduct {
 };
 
 [[gnu::always_inline]] inline OneProduct one_product(std::uint64_t s, std::int32_t biased,
-                                                    int power) {
+                                                     int power) {
     const OneFactor& f = one_factors.entry[power - lowest_power];
     // z_f = s·G / 2^shift with shift 77 to 81 (z_f is 10^14 to 1.07·10^15 and
     // s·G is 2^126 to 2^128). A double's significand fills at most 53 of the
@@ -398,7 +398,7 @@ struct OneProduct {
 // false, with nothing set, where a product lies too close to a boundary to
 // tell (then the chain decides).
 [[gnu::always_inline]] inline bool fifteen_at_once(std::uint64_t s, std::int32_t biased,
-                                                  std::uint64_t& rounded, int& n) {
+                                                   std::uint64_t& rounded, int& n) {
     constexpr std::uint64_t ten_15 = 1000000000000000u;
     int estimate = exponent_estimate(biased, static_cast<std::int32_t>(s >> 56));
     OneProduct p = one_product(s, biased, 15 - estimate);
@@ -424,7 +424,7 @@ struct OneProduct {
 // rounding carries into a multiple of 10^7 or the factor's rounding lands a
 // product just under one; the caller checks the remainder and divides there.
 [[gnu::always_inline]] inline std::uint64_t upper_eight(std::uint64_t s, std::int32_t biased,
-                                                       int n) {
+                                                        int n) {
     const OneFactor& f = one_factors.entry[8 - n - lowest_power];
     const int shift = f.shift_base - biased;
     const unsigned __int128 product =

@@ -56,8 +56,8 @@ struct Scaled {
 [[gnu::always_inline]] inline Scaled scale_magnitude(std::uint64_t magnitude) {
     const ExtendedBits a = widened(magnitude);
     // Decimal exponent estimate: the digit count before the point or one less.
-    const int n = decimal_scaling::exponent_estimate(a.biased_exponent,
-                                                     static_cast<std::int32_t>(a.significand >> 56));
+    const int n = decimal_scaling::exponent_estimate(
+        a.biased_exponent, static_cast<std::int32_t>(a.significand >> 56));
     int exponent = n;
     return {decimal_scaling::scaled_bits(a, -n, exponent), exponent};
 }

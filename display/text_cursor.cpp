@@ -320,7 +320,8 @@ void print_redirected_step(const double (&values)[3], std::string_view tail) {
     // Three items of at most 23 columns with a line end before each, two
     // zones' blanks or line ends, the tail and two line ends, plus the room
     // that a text's block stores need past its end.
-    constexpr std::size_t room = 3 * (2 + 23 + zone_width) + longest_step_tail + 4 + number_text_room;
+    constexpr std::size_t room =
+        3 * (2 + 23 + zone_width) + longest_step_tail + 4 + number_text_room;
     char* const start = out_reserve(room);
     int column = display_state.text.redirected_column;
     int line_ends = 0;

@@ -470,8 +470,8 @@ std::string show(Fifteen f) {
 // The one product's answer, or nothing where it leaves the value to the chain.
 bool one_product(std::uint64_t bits, Fifteen& f) {
     const Magnitude a = magnitude_of(bits);
-    return decimal_scaling::fifteen_at_once(a.bits.significand, a.bits.biased_exponent,
-                                            f.digits, f.n);
+    return decimal_scaling::fifteen_at_once(a.bits.significand, a.bits.biased_exponent, f.digits,
+                                            f.n);
 }
 
 // Wherever the one product answers, its digits and exponent are those of the
@@ -528,14 +528,12 @@ const OneProductCase one_product_cases[] = {
     {"the estimate one short: ten", 0x4024000000000000u, false, " 10"},
     {"the estimate one short, the product taken one place up", 0x408F440000000000u, true,
      " 1000.5"},
-    {"the estimate one short, one place up, below 0.1", 0x3FB9F6EC5B078D93u, true,
-     " .101424"},
+    {"the estimate one short, one place up, below 0.1", 0x3FB9F6EC5B078D93u, true, " .101424"},
     {"at the limit L, corrected by a tenth", 0x3FEFFFFFFFFFFFFFu, false, " 1"},
     {"rounded up to 10^15", 0x430C6BF52633FFFFu, false, " 1D+15"},
     {"nines below the carry", 0x3FEFFFFFFFFFFFFBu, true, " .999999999999999"},
     {"the two-stage rounding", 0x3FE16CC9AE7CF680u, true, " .54452976302828"},
-    {"the factor's largest exact power, 10^27", 0x3D41598B2F8B6D63u, true,
-     " 1.23277601855143D-13"},
+    {"the factor's largest exact power, 10^27", 0x3D41598B2F8B6D63u, true, " 1.23277601855143D-13"},
     {"smallest denormal", 0x0000000000000001u, true, " 4.94065645841247D-324"},
     {"largest double", 0x7FEFFFFFFFFFFFFFu, true, " 1.79769313486232D+308"},
 };
@@ -579,7 +577,8 @@ TEST(NumberText, OneProductAgreesWithTheChainsOfTheX87AndTheSoftwareType) {
     }
     int near_and_answered = 0, declined = 0;
     for (int i = 0; i < 300000; ++i) {
-        const int n = i % 4 ? static_cast<int>(rng() % 10) - 3 : static_cast<int>(rng() % 600) - 300;
+        const int n =
+            i % 4 ? static_cast<int>(rng() % 10) - 3 : static_cast<int>(rng() % 600) - 300;
         // One in eight just above a power of ten, where the estimate can be one short.
         const std::uint64_t spread = i % 8 ? 900000000000000u : 800000000000u;
         const long double digits = 100000000000000.0L + static_cast<long double>(rng() % spread);
@@ -594,7 +593,8 @@ TEST(NumberText, OneProductAgreesWithTheChainsOfTheX87AndTheSoftwareType) {
             continue;
         }
         // How far the product lay from the boundary, to a few 2^-14.
-        const long double z = std::fabs(std::bit_cast<double>(bits)) * std::pow(10.0L, 15 - f.n) + h;
+        const long double z =
+            std::fabs(std::bit_cast<double>(bits)) * std::pow(10.0L, 15 - f.n) + h;
         near_and_answered += std::fabs(z - std::round(z)) < 0x1p-9L;
     }
     EXPECT_GT(near_and_answered, 100);

@@ -431,8 +431,10 @@ const StepLineCase step_line_cases[] = {
     {"C in the exponent form pushes the tail to the next row", 5, 1, 0, -0.01770261858080775,
      -0.9999608263946371, 8.85165604168446e-3, "    "},
     {"a short B puts C in column 43", 5, 1, 0, 1.682941969615793, 32265.5, 2.0, " "},
-    {"a tail that just fits after C", 5, 1, 0, 1.682941969615793, 0.5403023058681398, 1.234567890123e-5, "    "},
-    {"a tail one column too long after C", 5, 1, 0, 1.682941969615793, 0.5403023058681398, 1.2345678901234e-5, "    "},
+    {"a tail that just fits after C", 5, 1, 0, 1.682941969615793, 0.5403023058681398,
+     1.234567890123e-5, "    "},
+    {"a tail one column too long after C", 5, 1, 0, 1.682941969615793, 0.5403023058681398,
+     1.2345678901234e-5, "    "},
     {"short texts reach the zones at 15 and 29", 7, 1, 0, 1.0, -2.0, 0.5, " "},
     {"three longest texts", 5, 1, 0, longest_text, longest_text, longest_text, " "},
     {"C fills to column 79, the tail lands in 80", 5, 1, 0, 1.5, 2.5, 1e300 * 1.2345678901234567,
@@ -464,7 +466,8 @@ TEST_F(Print, AListingLineAtOnceIsItsFourItems) {
         reset_display_state();
         surface_enter();
         fill_screen(untouched);
-        for (int row = 1; row <= text_rows; ++row) draw_glyph(row, 80, static_cast<char>('A' + row));
+        for (int row = 1; row <= text_rows; ++row)
+            draw_glyph(row, 80, static_cast<char>('A' + row));
         locate(c.row, c.column);
         if (c.lead > 0) print_text(std::string(c.lead, '='), Separator::join);
     };
