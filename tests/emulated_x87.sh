@@ -10,7 +10,7 @@ status=0
 setsid -w qemu-x86_64 "$build_dir/quillfen" >"$work/listing.txt" </dev/null || status=$?
 check "run under qemu-x86_64: exit status" 0 "$status"
 status=0
-out=$("$build_dir/listing-check" --accuracy "$work/listing.txt") || status=$?
+out=$("$build_dir/quillfen-check" --accuracy "$work/listing.txt") || status=$?
 echo "$out"
 check "checker on the emulated run: exit status" 0 "$status"
 contains "checker on the emulated run" "$out" "listing ok: 400000 steps follow the layout, phases 3 and 4 match"

@@ -52,14 +52,14 @@ cmake --build "$out/project" -j "$jobs"
 
 step "host tools"
 cmake -S . -B build -G Ninja >/dev/null
-cmake --build build -j "$jobs" --target listing-check number-texts
+cmake --build build -j "$jobs" --target quillfen-check number-texts
 
 step "unit tests under qemu-aarch64"
 ctest --test-dir "$out/project" -j "$jobs" --timeout 900 --output-on-failure
 
 step "whole run under qemu-aarch64, output redirected"
 "${emulator[@]}" "$out/project/quillfen" >"$out/listing.txt" </dev/null
-build/listing-check --software "$out/listing.txt"
+build/quillfen-check --software "$out/listing.txt"
 
 step "number texts: x86-64 against aarch64"
 build/number-texts >"$out/number-texts-x86-64.txt"

@@ -23,16 +23,7 @@
 #include <cstdint>
 #include <vector>
 
-// The functions whose accuracy a listing shows, one per printed value.
-enum class Function { sine, cosine, tangent, arctangent, natural_log, exponential, power };
-inline constexpr int function_count = 7;
-const char* function_name(Function f);
-
-// The function behind value `column` (0 = A, 1 = B, 2 = C) of phase 1, 2 or 5 to 8 at x.
-Function function_of(int phase, long x, int column);
-
-// Whether the values of a phase involve an elementary function (1, 2, 5 to 8).
-bool phase_has_functions(int phase);
+#include "tools/lib/phase_functions.h"
 
 // The 1,000,000 draws of a run, in order, as the program's generator gives them.
 const std::vector<float>& run_draws();

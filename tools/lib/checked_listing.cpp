@@ -1,0 +1,63 @@
+#include "tools/lib/checked_listing.h"
+
+#include <cmath>
+
+#include "display/number_text.h"
+
+const char* verdict_name(Verdict v) {
+    switch (v) {
+        case Verdict::right: return "right";
+        case Verdict::wrong: return "wrong";
+        case Verdict::refused: return "refused";
+    }
+    return "refused";
+}
+
+const char* arithmetic_name(Arithmetic a) {
+    switch (a) {
+        case Arithmetic::unknown: return "unknown";
+        case Arithmetic::x87: return "x87";
+        case Arithmetic::software: return "software";
+    }
+    return "unknown";
+}
+
+const char* evidence_name(ArithmeticEvidence e) {
+    switch (e) {
+        case ArithmeticEvidence::none: return "none";
+        case ArithmeticEvidence::marker: return "marker";
+        case ArithmeticEvidence::checksum: return "checksum";
+        case ArithmeticEvidence::option: return "option";
+        case ArithmeticEvidence::values: return "values";
+    }
+    return "none";
+}
+
+long double fifteenth_digit_unit(long double v) {
+    v = std::fabs(v);
+    int e = static_cast<int>(std::floor(std::log10(v)));
+    if (std::pow(10.0L, e) > v) --e;
+    if (std::pow(10.0L, e + 1) <= v) ++e;
+    return std::pow(10.0L, e - 14);
+}
+
+double FunctionTally::correct_digits() const {
+    if (!units.found) return 0;
+    if (units.value <= 0.5L) return 15;
+    return 15 - std::log10(static_cast<double>(units.value) / 0.5);
+}
+
+std::string CheckedListing::printed_text(int phase, long x, int column) const {
+    return std::string(format_double(printed_value(phase, x, column)).view());
+}
+
+std::string CheckedListing::true_text(int phase, long x, int column) const {
+    return std::string(format_double(true_value(phase, x, column)).view());
+}
+
+long double CheckedListing::error_units(int phase, long x, int column) const {
+    const long double truth = exact_value(phase, x, column);
+    const long double error = std::fabs(static_cast<long double>(printed_value(phase, x, column)) - truth);
+    if (truth == 0) return error == 0 ? 0 : INFINITY;
+    return error / fifteenth_digit_unit(truth);
+}

@@ -1,0 +1,43 @@
+// The checking of one listing, from a file or a stream to its record
+// (CheckedListing, tools/lib/checked_listing.h).
+//
+// The input is read as a stream in blocks and never held whole: the check
+// stops at the first fault that decides the verdict, and input longer than
+// any listing can be is refused. Every step is rebuilt from its three number
+// texts by the print rules and compared byte for byte; phases 3 and 4 are
+// compared value by value with their exact arithmetic and, as a whole, with
+// a known checksum; every other value must lie within its bound of the true
+// value (tools/accuracy/value_bound.h), when the build has MPFR. The software
+// arithmetic's listing is the same on every machine and is compared, whole,
+// with its known checksum: where the NO87 marker line or that checksum shows
+// it, it is checked as such without being asked.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "tools/lib/checked_listing.h"
+
+struct CheckOptions {
+    bool software = false;     // the listing must be the software arithmetic's
+    bool true_values = true;   // compute true values and check the bounds (needs MPFR)
+    int threads = 4;           // evaluations of true values at once
+};
+
+// Whether this build can compute true values (it was built with MPFR).
+bool true_values_in_build();
+
+// Checks the listing read from descriptor fd; name is how messages call it.
+CheckedListing check_listing_fd(int fd, const std::string& name, const CheckOptions& options);
+
+// Checks the file at path ("-": standard input). A file that cannot be
+// opened or read gives the verdict refused with the reason in fault.what.
+CheckedListing check_listing_path(const std::string& path, const CheckOptions& options);
+
+// Checks a listing held in memory (for tests and the fuzz target).
+CheckedListing check_listing_bytes(std::string_view data, const CheckOptions& options);
+
+// The most bytes a listing can have: the NO87 line at its longest (an
+// environment entry is at most 128 KiB), the banner, every step at its
+// widest with its tail row, and the result line.
+extern const long long longest_listing;
