@@ -46,3 +46,31 @@ std::string summary_line(const ScoreSummary& s) {
     return "score of " + std::to_string(s.count) + " listings: median " + exact(s.median) +
            " s, range " + exact(s.minimum) + " s to " + exact(s.maximum) + " s" + spread;
 }
+
+std::vector<std::string> listings_summary_lines(const std::vector<CheckedListing>& listings) {
+    long right = 0, wrong = 0, refused = 0;
+    std::vector<double> by_arithmetic[3];
+    for (const CheckedListing& l : listings) {
+        right += l.verdict == Verdict::right;
+        wrong += l.verdict == Verdict::wrong;
+        refused += l.verdict == Verdict::refused;
+        if (l.has_score) by_arithmetic[static_cast<int>(l.arithmetic)].push_back(l.score);
+    }
+    std::vector<std::string> out;
+    out.push_back(std::to_string(listings.size()) + " listings: " + std::to_string(right) + " right, " +
+                  std::to_string(wrong) + " wrong, " + std::to_string(refused) + " refused");
+    int kinds = 0;
+    for (const auto& scores : by_arithmetic) kinds += !scores.empty();
+    if (kinds <= 1) {
+        std::vector<double> all;
+        for (const auto& scores : by_arithmetic) all.insert(all.end(), scores.begin(), scores.end());
+        out.push_back(summary_line(summarise_scores(all)));
+        return out;
+    }
+    for (int a = 0; a < 3; ++a) {
+        if (by_arithmetic[a].empty()) continue;
+        out.push_back(std::string(arithmetic_name(static_cast<Arithmetic>(a))) + ": " +
+                      summary_line(summarise_scores(by_arithmetic[a])));
+    }
+    return out;
+}

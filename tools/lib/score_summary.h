@@ -9,11 +9,15 @@
 // the mean and deviation are given beside them for those who average.
 //
 // Special cases: no scores give a summary of count 0 and no figures; one
-// score has no deviation (0 is reported, and the line leaves it out).
+// score has no deviation (0 is reported, and the line leaves it out). A
+// listing that is wrong still has a score when its result line was read;
+// the summary counts it, beside the count of wrong listings.
 #pragma once
 
 #include <string>
 #include <vector>
+
+#include "tools/lib/checked_listing.h"
 
 struct ScoreSummary {
     int count = 0;
@@ -27,3 +31,9 @@ ScoreSummary summarise_scores(std::vector<double> scores);
 // "score of 10 listings: median 0.1015625 s, range 0.09765625 s to 0.109375 s;
 // mean 0.1012 s, standard deviation 0.0036 s".
 std::string summary_line(const ScoreSummary& summary);
+
+// The summary of several checked listings: how many are right, wrong or
+// refused, then the scores of those whose result line was read, one line per
+// arithmetic when x87 and software runs are mixed (their scores differ by
+// about two).
+std::vector<std::string> listings_summary_lines(const std::vector<CheckedListing>& listings);
