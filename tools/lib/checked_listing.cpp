@@ -33,14 +33,6 @@ const char* evidence_name(ArithmeticEvidence e) {
     return "none";
 }
 
-long double fifteenth_digit_unit(long double v) {
-    v = std::fabs(v);
-    int e = static_cast<int>(std::floor(std::log10(v)));
-    if (std::pow(10.0L, e) > v) --e;
-    if (std::pow(10.0L, e + 1) <= v) ++e;
-    return std::pow(10.0L, e - 14);
-}
-
 double FunctionTally::correct_digits() const {
     if (!units.found) return 0;
     if (units.value <= 0.5L) return 15;

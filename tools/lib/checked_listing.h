@@ -17,7 +17,9 @@
 // Value index: ((phase - 1) * 50000 + x - 1) * 3 + column.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -142,5 +144,23 @@ struct CheckedListing {
 };
 
 // The unit of the 15th significant digit of a non-zero value: 10^(e - 14)
-// with e the power of ten of its first digit.
-long double fifteenth_digit_unit(long double v);
+// with e the power of ten of its first digit. The powers are a table read
+// once, each the nearest long double to its power (no pow on the way: this is
+// taken for a million values). Inline, because the true values' library uses
+// it too and does not link the tools'.
+inline long double fifteenth_digit_unit(long double v) {
+    constexpr int lowest = -345, highest = 330;
+    static const std::vector<long double> powers = [] {
+        std::vector<long double> table;
+        for (int e = lowest; e <= highest; ++e)
+            table.push_back(std::strtold(("1e" + std::to_string(e)).c_str(), nullptr));
+        return table;
+    }();
+    v = std::fabs(v);
+    int e = static_cast<int>(std::floor(std::log10(v)));
+    if (e < lowest + 14 || e >= highest) return std::pow(10.0L, e - 14);  // outside the table
+    auto power = [&](int k) { return powers[static_cast<size_t>(k - lowest)]; };
+    if (power(e) > v) --e;
+    if (power(e + 1) <= v) ++e;
+    return power(e - 14);
+}

@@ -37,6 +37,19 @@ CheckedListing check_listing_path(const std::string& path, const CheckOptions& o
 // Checks a listing held in memory (for tests and the fuzz target).
 CheckedListing check_listing_bytes(std::string_view data, const CheckOptions& options);
 
+// How the check judges one value's text at its place in a listing whose
+// record is given: the rule of the check itself, for tests that change
+// values and for the comparison of listings. The record must hold true
+// values for phases 1, 2 and 5 to 8.
+enum class ValueJudgement {
+    right,          // the text the check accepts there
+    not_a_number,   // not a number text as the program prints one
+    not_exact,      // phases 3 and 4: not the exact arithmetic's text
+    outside_bound,  // phases 1, 2, 5 to 8: farther from the true value than the bound
+    not_software,   // a software listing: not the software arithmetic's text
+};
+ValueJudgement judge_value(const CheckedListing& record, int phase, long x, int column, std::string_view text);
+
 // The most bytes a listing can have: the NO87 line at its longest (an
 // environment entry is at most 128 KiB), the banner, every step at its
 // widest with its tail row, and the result line.
