@@ -1,7 +1,7 @@
 // The error plot as librsvg draws it: rendered with rsvg-convert, turned into
 // a plain pixel map by ImageMagick, and looked at pixel by pixel, so that the
 // test sees what a reader sees: axes on the plot areas' edges, a point where
-// each error above rounding is and none elsewhere, a logarithmic error axis.
+// each error is and none elsewhere, a logarithmic error axis.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -87,7 +87,8 @@ Blob red_near(const Picture& p, double x, double y, int reach) {
 std::vector<PlotPanel> fixture() {
     PlotPanel sine{"sine: fixture", {}};
     sine.parts.push_back({"phase 1", 50000, {{10000, 1}, {20000, 10}, {30000, 100}, {40000, 0.3}}});
-    sine.parts.push_back({"phase 5", 50000, {{25000, 2000}, {49000, 0.55}}});
+    // Below the axis' floor of 0.1: drawn on the bottom edge.
+    sine.parts.push_back({"phase 5", 50000, {{25000, 2000}, {49000, 0.55}, {45000, 0.02}}});
     PlotPanel tangent{"tangent: fixture", {}};
     tangent.parts.push_back({"phase 1", 50000, {{5000, 0.8}, {45000, 150}}});
     return {sine, tangent};
@@ -137,9 +138,8 @@ TEST_F(ErrorPlot, PointsStandWhereTheErrorsAreAndNowhereElse) {
                 const Blob b = red_near(picture, x, y, 3);
                 SCOPED_TRACE("panel " + std::to_string(p) + ", argument " +
                              std::to_string(pt.argument) + ", " + std::to_string(pt.units) + " units");
-                // Only errors beyond what rounding gives are drawn.
-                EXPECT_EQ(b.found, pt.units > rounding_limit);
-                if (b.found) expected.push_back({true, x, y});
+                EXPECT_TRUE(b.found);
+                expected.push_back({true, x, y});
             }
     // Every red pixel belongs to one of those points.
     for (int y = 0; y < picture.height; ++y)

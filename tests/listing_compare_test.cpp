@@ -138,6 +138,7 @@ TEST(ListingPlot, PutsEachErrorAtItsFunctionsArgument) {
         {1, 49689, 2, 150, "tangent", "phase 1", 49689},
     };
     for (const Case& c : cases) set(l, c.phase, c.x, c.column, 1.5 + c.units * unit);
+    l.exact[CheckedListing::index(5, 7, 1)] = 1.5L + 0.4L * 1e-14L;
     l.functions[static_cast<int>(Function::sine)] = {250000, 0, {true, 40, 1, 100, 0, "", ""}, {}};
     l.functions[static_cast<int>(Function::cosine)] = {250000, 0, {true, 7, 5, 30000, 0, "", ""}, {}};
     l.functions[static_cast<int>(Function::tangent)] = {50000, 0, {true, 150, 1, 49689, 2, "", ""}, {}};
@@ -167,10 +168,12 @@ TEST(ListingPlot, PutsEachErrorAtItsFunctionsArgument) {
         }
         EXPECT_TRUE(found);
     }
-    // Exact values are not points.
+    // Only the wrong texts are points: not the unchanged values, nor one whose
+    // exact value is 0.4 units off but whose text is still the true one.
+    size_t points = 0;
     for (const PlotPanel& panel : panels)
-        for (const PlotPart& part : panel.parts)
-            for (const PlotPoint& p : part.points) EXPECT_GT(p.units, rounding_limit);
+        for (const PlotPart& part : panel.parts) points += part.points.size();
+    EXPECT_EQ(points, std::size(cases));
     l.has_true_values = false;
     EXPECT_TRUE(listing_error_panels(l).empty());
 }

@@ -2,7 +2,10 @@
 // whole and right, and how accurate the arithmetic was that printed it.
 //
 // Usage: quillfen > listing.txt; quillfen-check [--software] [--accuracy] FILE
-//        (FILE - reads standard input); --help, -h and --version.
+//        (FILE - reads standard input); --help, -h and --version. Several
+//        FILEs are checked one by one and summarised; --json writes the
+//        records instead of the report, --plot draws a listing's errors,
+//        --compare puts two listings side by side.
 //
 // The check itself is tools/lib/listing_check_flow.h: the input is read as a
 // stream and every value is verified (phases 3 and 4 byte for byte, the
@@ -16,7 +19,9 @@
 // error go to standard error.
 //
 // Exit status: 0 when the listing is right, 1 when it is not, 2 for a usage
-// error, an input that is no listing or cannot be read, or a write error.
+// error, an input that is no listing or cannot be read, or a write error;
+// for several FILEs the highest of theirs. --compare answers as cmp does:
+// 0 when no value differs, 1 when some do, 2 when a FILE could not be checked.
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -24,9 +29,15 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "tools/lib/accuracy_summary.h"
 #include "tools/lib/listing_check_flow.h"
+#include "tools/lib/listing_compare.h"
+#include "tools/lib/listing_plot.h"
+#include "tools/lib/listing_record.h"
+#include "tools/lib/machine_info.h"
+#include "tools/lib/score_summary.h"
 
 namespace {
 
@@ -35,7 +46,8 @@ const char* program_name = "quillfen-check";
 
 void usage(FILE* to) {
     std::fprintf(to,
-                 "usage: %s [--software] [--accuracy] FILE\n"
+                 "usage: %s [--software] [--accuracy] [--json] [--plot FILE.svg] FILE...\n"
+                 "       %s --compare [--software] FIRST SECOND\n"
                  "       %s --help | --version\n"
                  "Checks a listing that quillfen wrote to a file (quillfen > FILE); FILE - reads\n"
                  "standard input. Every value is verified: phases 3 and 4 byte for byte, the others\n"
@@ -45,11 +57,19 @@ void usage(FILE* to) {
                  "              or the software listing's checksum is taken as one without it)\n"
                  "  --accuracy  also report, per function, how many texts are the true value's\n"
                  "              and the worst error, and per phase the texts that are right\n"
+                 "  --json      write the record of each check as JSON instead (an array for\n"
+                 "              several FILEs; the fields are in quillfen-check(1))\n"
+                 "  --plot FILE.svg  also draw the listing's errors against the argument into\n"
+                 "              FILE.svg (one FILE)\n"
+                 "  --compare   put two listings side by side: the values that differ, which one\n"
+                 "              is nearer the true value, and the first differences\n"
                  "  -h, --help  print this help and exit\n"
                  "  --version   print the version and exit\n"
+                 "Several FILEs are checked one by one, then their scores are summarised.\n"
                  "Exit status: 0 the listing is right, 1 it is not, 2 usage error, no listing,\n"
-                 "unreadable input or a write error.\n",
-                 program_name, program_name);
+                 "unreadable input or a write error; with several FILEs the highest. With\n"
+                 "--compare: 0 no value differs, 1 some do, 2 a FILE could not be checked.\n",
+                 program_name, program_name, program_name);
 }
 
 int usage_error(const std::string& what) {
@@ -74,6 +94,31 @@ int finish_output(int status) {
     return status;
 }
 
+// Tells the user what the check of one listing found (with json, only a
+// refusal, on standard error); returns its exit status.
+int report(const CheckedListing& record, const char* path, bool accuracy, bool json) {
+    if (record.verdict == Verdict::refused) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s: %s: %s\n", program_name, path, record.fault.what.c_str());
+        return 2;
+    }
+    if (json) return exit_status(record.verdict);
+    std::printf("%s: %s: %s\n", program_name, path, record.summary.c_str());
+    if (!record.has_true_values && record.steps > 0) {
+        std::printf("%s: %s: not checked: the values of phases 1, 2 and 5 to 8 against their true values (%s)\n",
+                    program_name, path, record.no_true_values.c_str());
+    }
+    if (accuracy) {
+        if (record.has_true_values) {
+            for (const std::string& line : accuracy_lines(record)) std::printf("%s\n", line.c_str());
+        } else {
+            std::printf("%s: %s: no accuracy report: %s\n", program_name, path,
+                        record.steps == 0 ? "no values were read" : record.no_true_values.c_str());
+        }
+    }
+    return exit_status(record.verdict);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -81,8 +126,9 @@ int main(int argc, char** argv) {
         const char* slash = std::strrchr(argv[0], '/');
         program_name = slash ? slash + 1 : argv[0];
     }
-    bool software = false, accuracy = false, options_end = false;
-    const char* path = nullptr;
+    bool software = false, accuracy = false, json = false, compare = false, options_end = false;
+    const char* plot_path = nullptr;
+    std::vector<const char*> paths;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (!options_end && (arg == "--help" || arg == "-h")) {
@@ -99,39 +145,61 @@ int main(int argc, char** argv) {
             software = true;
         } else if (!options_end && arg == "--accuracy") {
             accuracy = true;
+        } else if (!options_end && arg == "--json") {
+            json = true;
+        } else if (!options_end && arg == "--compare") {
+            compare = true;
+        } else if (!options_end && arg == "--plot") {
+            if (++i == argc) return usage_error("option '--plot' needs a FILE.svg");
+            plot_path = argv[i];
+        } else if (!options_end && arg.starts_with("--plot=")) {
+            plot_path = argv[i] + 7;
         } else if (!options_end && arg.size() > 1 && arg[0] == '-') {
             return usage_error("unknown option '" + std::string(arg) + "'");
-        } else if (path) {
-            return usage_error("one FILE only");
         } else {
-            path = argv[i];
+            paths.push_back(argv[i]);
         }
     }
-    if (!path) return usage_error("no FILE given");
+    if (paths.empty()) return usage_error("no FILE given");
+    if (compare && paths.size() != 2) return usage_error("--compare takes two FILEs");
+    if (compare && (json || plot_path)) return usage_error("--compare does not combine with --json or --plot");
+    if (plot_path && paths.size() != 1) return usage_error("--plot takes one FILE");
 
     CheckOptions options;
     options.software = software;
     // Four threads bring the true values to about two seconds without taking a shared machine.
     options.threads = static_cast<int>(std::min(std::max(std::thread::hardware_concurrency(), 1u), 4u));
-    const CheckedListing record = check_listing_path(path, options);
-
-    if (record.verdict == Verdict::refused) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "%s: %s: %s\n", program_name, path, record.fault.what.c_str());
-        return finish_output(2);
+    std::vector<CheckedListing> records;
+    int status = 0;
+    for (const char* path : paths) {
+        records.push_back(check_listing_path(path, options));
+        status = std::max(status, report(records.back(), path, accuracy && !compare, json));
     }
-    std::printf("%s: %s: %s\n", program_name, path, record.summary.c_str());
-    if (!record.has_true_values && record.steps > 0) {
-        std::printf("%s: %s: not checked: the values of phases 1, 2 and 5 to 8 against their true values (%s)\n",
-                    program_name, path, record.no_true_values.c_str());
+    if (compare) {
+        if (status == 2) return finish_output(2);
+        const ListingComparison c = compare_listings(records[0], records[1]);
+        for (const std::string& line : comparison_lines(c, paths[0], paths[1])) std::printf("%s\n", line.c_str());
+        return finish_output(c.total.differ ? 1 : 0);
     }
-    if (accuracy) {
-        if (record.has_true_values) {
-            for (const std::string& line : accuracy_lines(record)) std::printf("%s\n", line.c_str());
-        } else {
-            std::printf("%s: %s: no accuracy report: %s\n", program_name, path,
-                        record.steps == 0 ? "no values were read" : record.no_true_values.c_str());
+    if (json) {
+        const std::string text = listing_records_json(records, this_machine(), paths.size() > 1);
+        std::fwrite(text.data(), 1, text.size(), stdout);
+    } else if (paths.size() > 1) {
+        for (const std::string& line : listings_summary_lines(records)) std::printf("%s\n", line.c_str());
+    }
+    if (plot_path) {
+        const CheckedListing& record = records[0];
+        std::string reason;
+        if (!record.has_true_values || !record.whole()) {
+            std::fflush(stdout);
+            std::fprintf(stderr, "%s: %s: no plot: %s\n", program_name, paths[0],
+                         !record.whole() ? "the listing is not whole" : record.no_true_values.c_str());
+            status = 2;
+        } else if (!write_listing_plot(plot_path, record, reason)) {
+            std::fflush(stdout);
+            std::fprintf(stderr, "%s: cannot write %s: %s\n", program_name, plot_path, reason.c_str());
+            status = 2;
         }
     }
-    return finish_output(exit_status(record.verdict));
+    return finish_output(status);
 }

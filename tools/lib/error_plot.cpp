@@ -134,7 +134,7 @@ std::string error_plot_svg(const std::vector<PlotPanel>& panels, const std::stri
         svg += "<g>\n";
         svg += text_at(f.left, f.top - 9, "start", panel.title, 13);
         // The band of rounding alone, then the decade grid and its labels.
-        const double band_top = layout.y_of(panel_index, rounding_limit);
+        const double band_top = layout.y_of(panel_index, rounding_band);
         svg += "<rect x=\"" + num(f.left) + "\" y=\"" + num(band_top) + "\" width=\"" +
                num(f.right - f.left) + "\" height=\"" + num(f.bottom - band_top) + "\" fill=\"" +
                band_colour + "\"/>\n";
@@ -171,7 +171,6 @@ std::string error_plot_svg(const std::vector<PlotPanel>& panels, const std::stri
         std::string path;
         for (size_t i = 0; i < panel.parts.size(); ++i) {
             for (const PlotPoint& pt : panel.parts[i].points) {
-                if (!(pt.units > rounding_limit)) continue;
                 const double px = layout.x_of(panel_index, static_cast<int>(i), pt.argument);
                 const double py = layout.y_of(panel_index, pt.units);
                 const long cx = std::lround(std::floor(px)), cy = std::lround(std::floor(py));

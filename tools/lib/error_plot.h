@@ -8,20 +8,22 @@
 // the growth of the error with the argument shows in every phase and the
 // phases can be told apart. The error axis is logarithmic in units of the
 // 15th significant digit, a tick per power of ten, from 0.1 up to the power of
-// ten above the panel's worst error (at least 10). What rounding to 15 digits
-// alone gives (up to rounding_limit) is a shaded band; every value off by more
-// is a point. Values that land on the same pixel are drawn once, which keeps
-// the file small while every pixel with an error still shows.
+// ten above the panel's worst error (at least 10). The error of a correctly
+// rounded text, up to half a unit, is a shaded band; each point given is
+// drawn (the caller gives the values whose texts are wrong). Points that land
+// on the same pixel are drawn once, which keeps the file small while every
+// pixel with an error still shows.
 //
 // Special cases: an error above the axis' top (only possible for an infinite
-// one) is drawn at the top edge; a part with no points still gets its axis.
+// one) is drawn at the top edge, one below its bottom (0.1) at the bottom
+// edge; a part with no points still gets its axis.
 #pragma once
 
 #include <string>
 #include <vector>
 
-// Errors up to this many units are what a correctly rounded text may show.
-inline constexpr double rounding_limit = 0.55;
+// The error of a correctly rounded text: up to half a unit of its last digit.
+inline constexpr double rounding_band = 0.5;
 
 struct PlotPoint {
     double argument;
@@ -32,7 +34,7 @@ struct PlotPoint {
 struct PlotPart {
     std::string label;       // "phase 5"
     double argument_max;     // the right end of its axis
-    std::vector<PlotPoint> points;  // only those above rounding_limit are drawn
+    std::vector<PlotPoint> points;
 };
 
 struct PlotPanel {

@@ -1,8 +1,11 @@
 #include "tools/lib/listing_plot.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
+#include "display/number_text.h"
 #include "tools/lib/listing_record.h"
 
 namespace {
@@ -26,34 +29,37 @@ std::vector<PlotPanel> listing_error_panels(const CheckedListing& l) {
         if (tally.values == 0 || (!trigonometric && !(tally.units.found && tally.units.value > 1)))
             continue;
         PlotPanel panel;
-        long beyond = 0;
         for (int phase = 1; phase <= phase_count; ++phase) {
             if (!phase_has_functions(phase)) continue;
             PlotPart part;
             long largest = 1;
+            bool found = false;
             for (long x = 1; x <= steps_per_phase; ++x)
                 for (int column = 0; column < 3; ++column) {
                     if (function_of(phase, x, column) != f) continue;
                     const long u = function_argument(phase, x, column);
-                    const double units = static_cast<double>(l.error_units(phase, x, column));
                     largest = std::max(largest, u);
-                    part.points.push_back({static_cast<double>(u), units});
-                    beyond += units > rounding_limit;
+                    found = true;
+                    // A value whose text is the true value's is off by rounding alone.
+                    // (The printed double is read back from 15 digits, so texts are compared.)
+                    const size_t i = CheckedListing::index(phase, x, column);
+                    if (format_double(l.printed[i]).view() == format_double(l.true_double[i]).view())
+                        continue;
+                    part.points.push_back(
+                        {static_cast<double>(u), static_cast<double>(l.error_units(phase, x, column))});
                 }
-            if (part.points.empty()) continue;
+            if (!found) continue;
             part.label = "phase " + std::to_string(phase);
             part.argument_max = axis_end(largest);
-            // Only the points above rounding are drawn; the others need no room.
-            std::erase_if(part.points, [](const PlotPoint& p) { return !(p.units > rounding_limit); });
             panel.parts.push_back(std::move(part));
         }
         char title[256];
         const ValueError& w = tally.units;
         std::snprintf(title, sizeof title,
                       "%s: worst %.2Lf units (phase %d, step %ld, %s), about %.1f correct digits; "
-                      "%ld of %ld values off by more than %.2f units",
+                      "%ld of %ld texts not the true value's",
                       function_name(f), w.value, w.phase, w.x, column_letter(w.column),
-                      tally.correct_digits(), beyond, tally.values, rounding_limit);
+                      tally.correct_digits(), tally.values - tally.equal, tally.values);
         panel.title = title;
         panels.push_back(std::move(panel));
     }
@@ -62,7 +68,23 @@ std::vector<PlotPanel> listing_error_panels(const CheckedListing& l) {
 
 std::string listing_plot_svg(const CheckedListing& l) {
     return error_plot_svg(listing_error_panels(l),
-                          "Errors of " + l.file + " (" + arithmetic_name(l.arithmetic) +
-                              " arithmetic), in units of the 15th significant digit; shaded: "
-                              "what rounding alone gives");
+                          l.file + ", " + arithmetic_name(l.arithmetic) +
+                              " arithmetic: the error of each wrong text in units of the 15th digit "
+                              "(shaded: up to half a unit)");
+}
+
+bool write_listing_plot(const std::string& path, const CheckedListing& listing, std::string& reason) {
+    const std::string svg = listing_plot_svg(listing);
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    const bool written = std::fwrite(svg.data(), 1, svg.size(), f) == svg.size();
+    const int write_reason = errno;
+    if (std::fclose(f) != 0 || !written) {
+        reason = std::strerror(written ? errno : write_reason);
+        return false;
+    }
+    return true;
 }
