@@ -19,6 +19,8 @@ command -v groff >/dev/null || need+=(groff)
 command -v dpkg-shlibdeps >/dev/null || need+=(dpkg-dev)
 command -v lintian >/dev/null || need+=(lintian)
 command -v qemu-x86_64 >/dev/null || need+=(qemu-user)
+# GNU time measures the checker's peak memory (tests/check_command.sh).
+[ -x /usr/bin/time ] || need+=(time)
 # The pixel display's check in a real terminal (tests/xterm_sixel.sh): a
 # virtual X server, xterm (its VT340 mode draws sixels) with its core font,
 # xwd for the screenshot, ImageMagick to compare it.

@@ -45,7 +45,7 @@ void usage(FILE* to) {
                  "              or the software listing's checksum is taken as one without it)\n"
                  "  --accuracy  also report, per function, how many texts are the true value's\n"
                  "              and the worst error, and per phase the texts that are right\n"
-                 "  -h, --help  print this help and exit\n"
+                 "  --help, -h  print this help and exit\n"
                  "  --version   print the version and exit\n"
                  "Exit status: 0 the listing is right, 1 it is not, 2 usage error, no listing,\n"
                  "unreadable input or a write error.\n",
