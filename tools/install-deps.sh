@@ -32,6 +32,9 @@ command -v compare >/dev/null || need+=(imagemagick)
 # The same for the kitty graphics protocol: kitty itself (it runs on Mesa's
 # software renderer, no GPU needed).
 command -v kitty >/dev/null || need+=(kitty)
+# The fuzz targets (tools/run-fuzz.sh): clang with its libFuzzer.
+command -v clang++ >/dev/null || need+=(clang)
+dpkg -s libfuzzer-14-dev >/dev/null 2>&1 || need+=(libfuzzer-14-dev)
 if [ ${#need[@]} -gt 0 ]; then
   as_root=()
   [ "$(id -u)" -eq 0 ] || as_root=(sudo)
