@@ -21,6 +21,8 @@ command -v lintian >/dev/null || need+=(lintian)
 command -v qemu-x86_64 >/dev/null || need+=(qemu-user)
 # The checker's error plot is rendered by librsvg in its test.
 command -v rsvg-convert >/dev/null || need+=(librsvg2-bin)
+# GNU time measures the checker's peak memory (tests/check_command.sh).
+[ -x /usr/bin/time ] || need+=(time)
 # The pixel display's check in a real terminal (tests/xterm_sixel.sh): a
 # virtual X server, xterm (its VT340 mode draws sixels) with its core font,
 # xwd for the screenshot, ImageMagick to compare it.
@@ -32,6 +34,9 @@ command -v compare >/dev/null || need+=(imagemagick)
 # The same for the kitty graphics protocol: kitty itself (it runs on Mesa's
 # software renderer, no GPU needed).
 command -v kitty >/dev/null || need+=(kitty)
+# The fuzz targets (tools/run-fuzz.sh): clang with its libFuzzer.
+command -v clang++ >/dev/null || need+=(clang)
+dpkg -s libfuzzer-14-dev >/dev/null 2>&1 || need+=(libfuzzer-14-dev)
 if [ ${#need[@]} -gt 0 ]; then
   as_root=()
   [ "$(id -u)" -eq 0 ] || as_root=(sudo)

@@ -63,7 +63,7 @@ void usage(FILE* to) {
                  "              FILE.svg (one FILE)\n"
                  "  --compare   put two listings side by side: the values that differ, which one\n"
                  "              is nearer the true value, and the first differences\n"
-                 "  -h, --help  print this help and exit\n"
+                 "  --help, -h  print this help and exit\n"
                  "  --version   print the version and exit\n"
                  "Several FILEs are checked one by one, then their scores are summarised.\n"
                  "Exit status: 0 the listing is right, 1 it is not, 2 usage error, no listing,\n"

@@ -26,9 +26,10 @@
 // 15th significant digit of the stored double (half a unit for the rounding
 // to 15 digits, 0.5002 of a unit of the 16th for the first stage, and the
 // scaling's few units of extended). The true value itself is known to 64
-// bits. The bound is the sum, so it holds for every correct arithmetic and is
-// tight enough that any change of one of the first fourteen significant
-// digits of a value lies outside it, save where a sum cancels most digits.
+// bits. The bound is the sum, so it holds for every correct arithmetic, and
+// most of it is the text's own rounding: a change of any of the first ten
+// significant digits lies outside it, and of the 15th most changes do
+// (tests/check_mutation_test.cpp measures the share by position).
 //
 // Special cases: the power (phase 2, C for x >= 709) is x * x exactly in
 // double; its bound is only the text's, which for a whole number below 2^32

@@ -59,7 +59,7 @@ std::vector<std::string> accuracy_lines(const CheckedListing& record) {
         if (w.value <= 0.5L)
             line += ", all 15 digits correct";
         else
-            line += format(", about %.0f correct digits", std::floor(digits + 0.05));
+            line += format(", about %.0f correct digits", std::round(digits));
         line += format(" (phase %d, x = %ld, %c: printed \"%s\", true \"%s\")", w.phase, w.x, "ABC"[w.column],
                        w.printed.c_str(), w.truth.c_str());
         out.push_back(line);
