@@ -112,6 +112,17 @@ TEST(ListingCompare, WithoutTrueValuesOrWholeListingsComparesWhatThereIs) {
     EXPECT_FALSE(c.truth);
     EXPECT_EQ(c.steps, 10);
     EXPECT_EQ(c.total.values, 30);
+    // A listing that ends early is not the same, as cmp says of a shorter file.
+    EXPECT_FALSE(listings_same(c));
+    CheckedListing shorter = b;
+    set(shorter, 1, 10, 2, 1.5);
+    EXPECT_EQ(compare_listings(shorter, a).total.differ, 0);
+    EXPECT_FALSE(listings_same(compare_listings(shorter, a)));
+    EXPECT_TRUE(listings_same(compare_listings(shorter, shorter)));
+    bool said = false;
+    for (const std::string& line : comparison_lines(compare_listings(shorter, a), "s", "a"))
+        said |= line == "the first listing ends after step 10 (phase 1, step 10); the second has 400000";
+    EXPECT_TRUE(said);
     EXPECT_EQ(c.total.differ, 1);
     EXPECT_EQ(c.total.first_nearer + c.total.second_nearer + c.total.equally, 0);
     ASSERT_EQ(c.first_differences.size(), 1u);

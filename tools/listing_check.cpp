@@ -21,7 +21,8 @@
 // Exit status: 0 when the listing is right, 1 when it is not, 2 for a usage
 // error, an input that is no listing or cannot be read, or a write error;
 // for several FILEs the highest of theirs. --compare answers as cmp does:
-// 0 when no value differs, 1 when some do, 2 when a FILE could not be checked.
+// 0 when no value differs, 1 when some do or one listing is shorter, 2 when
+// a FILE could not be checked.
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -68,7 +69,8 @@ void usage(FILE* to) {
                  "Several FILEs are checked one by one, then their scores are summarised.\n"
                  "Exit status: 0 the listing is right, 1 it is not, 2 usage error, no listing,\n"
                  "unreadable input or a write error; with several FILEs the highest. With\n"
-                 "--compare: 0 no value differs, 1 some do, 2 a FILE could not be checked.\n",
+                 "--compare: 0 no value differs, 1 some do or one listing is shorter, 2 a FILE\n"
+                 "could not be checked.\n",
                  program_name, program_name, program_name);
 }
 
@@ -179,7 +181,7 @@ int main(int argc, char** argv) {
         if (status == 2) return finish_output(2);
         const ListingComparison c = compare_listings(records[0], records[1]);
         for (const std::string& line : comparison_lines(c, paths[0], paths[1])) std::printf("%s\n", line.c_str());
-        return finish_output(c.total.differ ? 1 : 0);
+        return finish_output(listings_same(c) ? 0 : 1);
     }
     if (json) {
         const std::string text = listing_records_json(records, this_machine(), paths.size() > 1);
@@ -190,10 +192,10 @@ int main(int argc, char** argv) {
     if (plot_path) {
         const CheckedListing& record = records[0];
         std::string reason;
-        if (!record.has_true_values || !record.whole()) {
+        if (!record.has_true_values || record.steps == 0) {
             std::fflush(stdout);
             std::fprintf(stderr, "%s: %s: no plot: %s\n", program_name, paths[0],
-                         !record.whole() ? "the listing is not whole" : record.no_true_values.c_str());
+                         record.steps == 0 ? "no values were read" : record.no_true_values.c_str());
             status = 2;
         } else if (!write_listing_plot(plot_path, record, reason)) {
             std::fflush(stdout);

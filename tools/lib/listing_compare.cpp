@@ -78,6 +78,8 @@ ListingComparison compare_listings(const CheckedListing& a, const CheckedListing
     ListingComparison c;
     const size_t values = std::min(a.printed.size(), b.printed.size()) / 3 * 3;
     c.steps = static_cast<long>(values / 3);
+    c.steps_first = static_cast<long>(a.printed.size() / 3);
+    c.steps_second = static_cast<long>(b.printed.size() / 3);
     // Both listings print the same quantities, so either side's exact values serve.
     const CheckedListing* truth = a.has_true_values && a.exact.size() >= values ? &a
                                   : b.has_true_values && b.exact.size() >= values ? &b
@@ -128,6 +130,15 @@ std::vector<std::string> comparison_lines(const ListingComparison& c, const std:
     out.push_back("first: " + first_name);
     out.push_back("second: " + second_name);
     out.push_back(std::to_string(c.steps) + " steps compared; " + tally_text(c.total, c.truth));
+    if (c.steps_first != c.steps_second) {
+        const bool first_shorter = c.steps_first < c.steps_second;
+        const long longer = first_shorter ? c.steps_second : c.steps_first;
+        char text[256];
+        std::snprintf(text, sizeof text, "the %s listing ends after step %ld (phase %ld, step %ld); the %s has %ld",
+                      first_shorter ? "first" : "second", c.steps, c.steps ? (c.steps - 1) / steps_per_phase + 1 : 1,
+                      c.steps ? (c.steps - 1) % steps_per_phase + 1 : 0, first_shorter ? "second" : "first", longer);
+        out.push_back(text);
+    }
     if (!c.truth)
         out.push_back("which is nearer the true value is not known: neither listing has true values");
     for (int p = 1; p <= phase_count; ++p)

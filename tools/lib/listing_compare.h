@@ -14,8 +14,9 @@
 // one has the NO87 line or a tail that wrapped to a row of its own.
 //
 // Special cases: a listing cut short is compared as far as both go, and the
-// comparison says how far that was; with no true values on either side, the
-// nearer counts are left out and said to be unknown.
+// comparison says where the shorter one ended (as cmp reports an end of
+// file); with no true values on either side, the nearer counts are left out
+// and said to be unknown.
 #pragma once
 
 #include <string>
@@ -44,6 +45,7 @@ struct DifferenceTally {
 
 struct ListingComparison {
     long steps = 0;        // steps compared (those both listings have)
+    long steps_first = 0, steps_second = 0;  // steps each listing has
     bool truth = false;    // whether the nearer counts are known
     DifferenceTally total;
     DifferenceTally phases[phase_count];        // phases[p - 1]
@@ -54,6 +56,11 @@ struct ListingComparison {
 // Compares the values of two listings; keeps the first `keep` differences.
 ListingComparison compare_listings(const CheckedListing& first, const CheckedListing& second,
                                    std::size_t keep = 10);
+
+// Whether the two listings are the same: no value differs and neither is longer.
+inline bool listings_same(const ListingComparison& c) {
+    return c.total.differ == 0 && c.steps_first == c.steps_second;
+}
 
 // The comparison as lines for the user, the listings named as given.
 std::vector<std::string> comparison_lines(const ListingComparison& c, const std::string& first_name,

@@ -1,5 +1,6 @@
 #include "tools/lib/listing_plot.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -21,7 +22,9 @@ double axis_end(long largest) {
 
 std::vector<PlotPanel> listing_error_panels(const CheckedListing& l) {
     std::vector<PlotPanel> panels;
-    if (!l.has_true_values || !l.whole()) return panels;
+    if (!l.has_true_values) return panels;
+    // A listing cut short is drawn as far as its true values go.
+    const size_t known = std::min({l.printed.size(), l.true_double.size(), l.exact.size()});
     for (int fi = 0; fi < function_count; ++fi) {
         const Function f = static_cast<Function>(fi);
         const FunctionTally& tally = l.functions[fi];
@@ -38,7 +41,8 @@ std::vector<PlotPanel> listing_error_panels(const CheckedListing& l) {
                 for (int column = 0; column < 3; ++column) {
                     if (function_of(phase, x, column) != f) continue;
                     const long u = function_argument(phase, x, column);
-                    largest = std::max(largest, u);
+                    largest = std::max(largest, u);  // of the whole phase, read or not
+                    if (CheckedListing::index(phase, x, column) >= known) continue;
                     found = true;
                     // A value whose text is the true value's is off by rounding alone.
                     // (The printed double is read back from 15 digits, so texts are compared.)

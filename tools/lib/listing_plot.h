@@ -13,7 +13,8 @@
 // many texts are wrong.
 //
 // Special cases: without true values there is nothing to draw, and the
-// caller is told so (the panels come back empty).
+// caller is told so (the panels come back empty); a listing cut short is
+// drawn as far as it goes, its axes still those of whole phases.
 #pragma once
 
 #include <string>
