@@ -37,12 +37,12 @@ for listing in x87 no87 changed; do
     check "$listing: the same status with --json" "$(cat "$work/$listing-text.status")" \
         "$(cat "$work/$listing-json.status")"
     out=$(python3 - "$work/$listing-json.out" "$work/$listing-text.out" "$work/$listing.txt" \
-        "$("$checker" --version)" "$(uname -r)" <<'PY'
-import json, re, sys
+        "$("$checker" --version)" "$(uname -r)" "$(cat "$work/$listing-json.status")" <<'PY'
+import json, math, re, sys
 record = json.load(open(sys.argv[1]))
 text = open(sys.argv[2]).read()
 listing = open(sys.argv[3], 'rb').read()
-version_line, release = sys.argv[4], sys.argv[5]
+version_line, release, status = sys.argv[4], sys.argv[5], int(sys.argv[6])
 problems = []
 def expect(what, wanted, got):
     if wanted != got:
@@ -54,7 +54,8 @@ expect("checker version", version_line.split()[-1], record["checker"]["version"]
 expect("file", sys.argv[3], record["file"])
 verdict_line = text.splitlines()[0]
 expect("summary", f"quillfen-check: {sys.argv[3]}: {record['summary']}", verdict_line)
-expect("exit_status", {"right": 0, "wrong": 1, "refused": 2}[record["verdict"]], record["exit_status"])
+expect("exit_status", status, record["exit_status"])
+expect("verdict", {0: "right", 1: "wrong", 2: "refused"}[status], record["verdict"])
 
 fault = record["first_fault"]
 if record["verdict"] == "right":
@@ -75,6 +76,9 @@ if f"accuracy of the {arithmetic} arithmetic" not in text:
     problems.append(f"arithmetic {arithmetic} not in the report")
 marker = listing.split(b"\r\n")[0].decode()
 expect("marker", marker if marker == "soft" else None, record["arithmetic"]["marker"])
+# The software run is known by its first line, the x87 runs by their values.
+expect("evidence", "marker" if "its first line is the NO87 text" in verdict_line else "values",
+       record["arithmetic"]["evidence"])
 
 result = re.search(rb"Result: ( ?-?[0-9.]+) ?\r\n$", listing)
 expect("score text", result.group(1).decode(), record["score"]["text"])
@@ -89,7 +93,8 @@ for p in record["phases"]:
     expect(f"phase {p['phase']} counts", phases.get(p["phase"]), (p["equal_to_true"], p["values"]))
 
 for f in record["functions"]:
-    line = re.search(rf"^{f['name']}: ([0-9.]+) % of the texts right; worst ([0-9.]+) units.*"
+    line = re.search(rf"^{f['name']}: ([0-9.]+) % of the texts right; worst ([0-9.]+) units[^,]*, "
+                     rf"(?:about (\d+) correct digits|all (15) digits correct) "
                      rf"\(phase (\d), x = (\d+), ([ABC]): printed \"([^\"]*)\", true \"([^\"]*)\"\)$", text, re.M)
     if not line:
         problems.append(f"no report line for {f['name']}")
@@ -98,7 +103,9 @@ for f in record["functions"]:
     w = f["worst_units"]
     shown = f"{w['error']:.2f}" if w["error"] < 100 else f"{w['error']:.0f}"
     expect(f"{f['name']} worst", line[2], shown)
-    expect(f"{f['name']} place", line.groups()[2:], (str(w["phase"]), str(w["step"]), w["column"],
+    expect(f"{f['name']} correct digits", int(line[3] or line[4]),
+           15 if w["error"] <= 0.5 else math.floor(f["correct_digits"] + 0.5))
+    expect(f"{f['name']} place", line.groups()[4:], (str(w["phase"]), str(w["step"]), w["column"],
                                                       w["printed"], w["true"]))
 
 machine = record["machine"]
