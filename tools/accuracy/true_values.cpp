@@ -96,3 +96,7 @@ TrueValue true_value(int phase, long x, int column, int precision) {
         }
     }
 }
+
+void release_true_value_caches() {
+    mpfr_free_cache();
+}

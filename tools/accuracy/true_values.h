@@ -43,3 +43,8 @@ inline constexpr int max_precision = 1 << 16;
 
 // The true double of value `column` of `phase` at x, starting the search at `precision` bits.
 TrueValue true_value(int phase, long x, int column, int precision = start_precision);
+
+// Frees what MPFR keeps for the calling thread (its constants such as pi):
+// each thread that took true values calls it before it ends, or that memory
+// is lost with the thread.
+void release_true_value_caches();

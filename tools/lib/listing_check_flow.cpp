@@ -151,7 +151,7 @@ bool outside_bound(int phase, long x, int column, double printed, long double ex
 #endif
 
 std::string quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
+    return quoted_text(text);
 }
 
 std::string place(int phase, long x, int column) {
@@ -494,8 +494,13 @@ class Checker {
         std::vector<Share> shares(static_cast<size_t>(threads));
         std::vector<std::thread> workers;
         for (int t = 0; t < threads; ++t)
-            workers.emplace_back([&, t] { evaluate(shares[static_cast<size_t>(t)], static_cast<size_t>(t),
-                                                   static_cast<size_t>(threads), functions); });
+            workers.emplace_back([&, t] {
+                evaluate(shares[static_cast<size_t>(t)], static_cast<size_t>(t), static_cast<size_t>(threads),
+                         functions);
+#ifdef QUILLFEN_ACCURACY
+                if (functions) release_true_value_caches();
+#endif
+            });
         for (std::thread& w : workers) w.join();
         merge(shares);
     }
