@@ -23,13 +23,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "tools/lib/listing_draws.h"
 #include "tools/lib/phase_functions.h"
 
-// The 1,000,000 draws of a run, in order, as the program's generator gives them.
-const std::vector<float>& run_draws();
-
-// The draw that value `column` of phase `phase` at x adds; only for values that take one.
-float draw_of(int phase, long x, int column);
 
 struct TrueValue {
     double value;       // the exact value rounded to nearest double

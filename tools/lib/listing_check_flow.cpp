@@ -146,7 +146,7 @@ bool same_text(double a, double b) {
 #ifdef QUILLFEN_ACCURACY
 // The check's rule for a value of phases 1, 2 and 5 to 8.
 bool outside_bound(int phase, long x, int column, double printed, long double exact) {
-    return std::fabs(static_cast<long double>(printed) - exact) > value_bound(phase, x, column, exact);
+    return std::fabs(text_value(printed) - exact) > value_bound(phase, x, column, exact);
 }
 #endif
 
@@ -532,7 +532,7 @@ class Checker {
             ++share.values[f];
             share.equal[f] += equal;
             const long double exact = rec_.exact[i];
-            const long double error = std::fabs(static_cast<long double>(rec_.printed[i]) - exact);
+            const long double error = std::fabs(text_value(rec_.printed[i]) - exact);
             const long double units = exact != 0 ? error / fifteenth_digit_unit(exact) : (error == 0 ? 0 : INFINITY);
             const long double relative = exact != 0 ? error / std::fabs(exact) : units;
             if (!share.found_units[f] || units > share.worst_units[f])
@@ -581,7 +581,7 @@ class Checker {
             const long x = static_cast<long>(i / 3 % steps_per_phase) + 1;
             const int column = static_cast<int>(i % 3);
             const long double exact = rec_.exact[i];
-            const long double error = std::fabs(static_cast<long double>(rec_.printed[i]) - exact);
+            const long double error = std::fabs(text_value(rec_.printed[i]) - exact);
             bound_fault(i, phase, x, column, exact != 0 ? error / fifteenth_digit_unit(exact) : INFINITY, exact,
                         value_bound(phase, x, column, exact));
         }
