@@ -78,7 +78,9 @@ TEST(CheckMutation, X87ListingCatchesTheFirstTenDigitsAndAllOfTheExactPhases) {
     print_table("x87, phases 3 and 4", exact);
     for (int p = 1; p <= 15; ++p) {
         SCOPED_TRACE(p);
-        if (p <= 10) EXPECT_EQ(functions.caught[p], functions.changed[p]);
+        if (p <= 10) {
+            EXPECT_EQ(functions.caught[p], functions.changed[p]);
+        }
         EXPECT_EQ(exact.caught[p], exact.changed[p]);
     }
     EXPECT_GT(functions.changed[15], 0);

@@ -245,8 +245,12 @@ TEST_P(ListingRun, CheckerSaysWhatIsWrongAndWhere) {
         const CheckedListing record = check_listing_bytes(c.damage.apply(*listing), CheckOptions{});
         EXPECT_EQ(record.verdict, Verdict::wrong);
         EXPECT_NE(record.fault.what.find(c.damage.says), std::string::npos) << record.fault.what;
-        if (c.phase >= 0) EXPECT_EQ(record.fault.phase, c.phase) << record.fault.what;
-        if (c.x) EXPECT_EQ(record.fault.step, c.x) << record.fault.what;
+        if (c.phase >= 0) {
+            EXPECT_EQ(record.fault.phase, c.phase) << record.fault.what;
+        }
+        if (c.x) {
+            EXPECT_EQ(record.fault.step, c.x) << record.fault.what;
+        }
         EXPECT_EQ(record.fault.column, c.column) << record.fault.what;
         if (c.column >= 0) {
             EXPECT_NE(record.fault.what.find("line " + std::to_string(record.fault.line) + ": "), std::string::npos);

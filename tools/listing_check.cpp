@@ -106,7 +106,9 @@ int report(const CheckedListing& record, const char* path, bool accuracy, bool j
     }
     if (json) return exit_status(record.verdict);
     std::printf("%s: %s: %s\n", program_name, path, record.summary.c_str());
-    if (!record.has_true_values && record.steps > 0) {
+    // A software listing that matched its checksum had every value verified without them.
+    const bool pinned = record.arithmetic == Arithmetic::software && record.verdict == Verdict::right;
+    if (!record.has_true_values && record.steps > 0 && !pinned) {
         std::printf("%s: %s: not checked: the values of phases 1, 2 and 5 to 8 against their true values (%s)\n",
                     program_name, path, record.no_true_values.c_str());
     }

@@ -3,12 +3,9 @@
 #include <mpfr.h>
 
 #include "bench/phases.h"
-#include "numeric/random_source.h"
 
 namespace {
 
-constexpr long steps = steps_per_phase;
-constexpr long draws_per_run = 1000000;
 constexpr double pi_addend = 3.1415926;    // the double the program adds in phase 7
 constexpr float e_addend = 2.7f;           // the single it adds in phase 8
 
@@ -28,23 +25,6 @@ void add_both(Big& lo, Big& hi, double addend) {
 }
 
 }  // namespace
-
-const std::vector<float>& run_draws() {
-    static const std::vector<float> draws = [] {
-        std::vector<float> all(draws_per_run);
-        std::uint32_t state = random_initial_state;
-        for (float& d : all) d = draw_random(state);
-        return all;
-    }();
-    return draws;
-}
-
-float draw_of(int phase, long x, int column) {
-    // Phase 2 takes two draws a step (A, B); phases 3 to 8 three (A, B, C).
-    long index = phase == 2 ? 2 * (x - 1) + column
-                            : 2 * steps + 3 * steps * (phase - 3) + 3 * (x - 1) + column;
-    return run_draws()[static_cast<size_t>(index)];
-}
 
 TrueValue true_value(int phase, long x, int column, int precision) {
     const Function f = function_of(phase, x, column);
@@ -82,7 +62,7 @@ TrueValue true_value(int phase, long x, int column, int precision) {
             mpfr_mul_2ui(lo.v, lo.v, 1, MPFR_RNDD);
             mpfr_mul_2ui(hi.v, hi.v, 1, MPFR_RNDU);
         }
-        if (phase == 2 ? column < 2 : phase >= 5) add_both(lo, hi, draw_of(phase, x, column));
+        if (phase == 2 ? column < 2 : phase >= 5) add_both(lo, hi, listing_draw(phase, x, column));
         if (phase == 7) add_both(lo, hi, pi_addend);
         if (phase == 8) add_both(lo, hi, static_cast<double>(e_addend));
 
@@ -95,4 +75,8 @@ TrueValue true_value(int phase, long x, int column, int precision) {
             return {low, mpfr_get_ld(middle.v, MPFR_RNDN), low == high, p};
         }
     }
+}
+
+void release_true_value_caches() {
+    mpfr_free_cache();
 }

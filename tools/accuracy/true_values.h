@@ -23,13 +23,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "tools/lib/listing_draws.h"
 #include "tools/lib/phase_functions.h"
 
-// The 1,000,000 draws of a run, in order, as the program's generator gives them.
-const std::vector<float>& run_draws();
-
-// The draw that value `column` of phase `phase` at x adds; only for values that take one.
-float draw_of(int phase, long x, int column);
 
 struct TrueValue {
     double value;       // the exact value rounded to nearest double
@@ -43,3 +39,8 @@ inline constexpr int max_precision = 1 << 16;
 
 // The true double of value `column` of `phase` at x, starting the search at `precision` bits.
 TrueValue true_value(int phase, long x, int column, int precision = start_precision);
+
+// Frees what MPFR keeps for the calling thread (its constants such as pi):
+// each thread that took true values calls it before it ends, or that memory
+// is lost with the thread.
+void release_true_value_caches();

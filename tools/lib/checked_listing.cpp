@@ -1,6 +1,7 @@
 #include "tools/lib/checked_listing.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "display/number_text.h"
 
@@ -47,9 +48,19 @@ std::string CheckedListing::true_text(int phase, long x, int column) const {
     return std::string(format_double(true_value(phase, x, column)).view());
 }
 
+long double text_value(double printed) {
+    const NumberText text = format_double(printed);
+    char s[32];
+    const std::string_view chars = text.view();
+    size_t n = 0;
+    for (char ch : chars) s[n++] = ch == 'D' ? 'e' : ch;
+    s[n] = '\0';
+    return std::strtold(s, nullptr);
+}
+
 long double CheckedListing::error_units(int phase, long x, int column) const {
     const long double truth = exact_value(phase, x, column);
-    const long double error = std::fabs(static_cast<long double>(printed_value(phase, x, column)) - truth);
+    const long double error = std::fabs(text_value(printed_value(phase, x, column)) - truth);
     if (truth == 0) return error == 0 ? 0 : INFINITY;
     return error / fifteenth_digit_unit(truth);
 }

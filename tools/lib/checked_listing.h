@@ -139,9 +139,14 @@ struct CheckedListing {
     double true_value(int phase, long x, int column) const { return true_double[index(phase, x, column)]; }
     std::string true_text(int phase, long x, int column) const;
     long double exact_value(int phase, long x, int column) const { return exact[index(phase, x, column)]; }
-    // |printed - exact| in units of the 15th significant digit of the exact value.
+    // |text - exact| in units of the 15th significant digit of the exact value.
     long double error_units(int phase, long x, int column) const;
 };
+
+// The decimal number that the text of a printed double denotes, to 64 bits:
+// errors are measured from it, not from the double, which lies up to half a
+// unit of a double away from its text.
+long double text_value(double printed);
 
 // The unit of the 15th significant digit of a non-zero value: 10^(e - 14)
 // with e the power of ten of its first digit. The powers are a table read

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -146,12 +147,12 @@ bool same_text(double a, double b) {
 #ifdef QUILLFEN_ACCURACY
 // The check's rule for a value of phases 1, 2 and 5 to 8.
 bool outside_bound(int phase, long x, int column, double printed, long double exact) {
-    return std::fabs(static_cast<long double>(printed) - exact) > value_bound(phase, x, column, exact);
+    return std::fabs(text_value(printed) - exact) > value_bound(phase, x, column, exact);
 }
 #endif
 
 std::string quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
+    return quoted_text(text);
 }
 
 std::string place(int phase, long x, int column) {
@@ -197,6 +198,8 @@ class Checker {
     std::uint64_t full_sum_ = fnv1a({});
     std::uint64_t phase_sum_[phase_count] = {};
     std::vector<std::int32_t> step_lines_;  // the line of each step read, for messages
+    std::vector<std::thread> ahead_;         // the true values' workers, while the input is read
+    std::atomic<size_t> read_limit_{SIZE_MAX};
 
     // Records the first fault; the verdict follows it.
     void fault(Verdict v, long line, int phase, long x, int column, const std::string& what) {
@@ -258,6 +261,7 @@ class Checker {
         }
         rec_.printed.reserve(3 * all_steps);
         step_lines_.reserve(all_steps);
+        start_true_values();
         for (int phase = 1; phase <= phase_count && !stop(); ++phase) {
             rec_.phases[phase - 1].phase = phase;
             for (long x = 1; x <= steps_per_phase && !stop(); ++x) read_step(phase, x);
@@ -474,18 +478,46 @@ class Checker {
     // True values of the values read, with their tallies and bounds. Phases 3
     // and 4 are exact and need no MPFR; the others are evaluated on
     // `threads` workers, each taking every threads-th value.
+    // The true values do not depend on what the listing holds, so they are
+    // evaluated while it is read, once its banner shows it is a listing:
+    // `threads` workers take every threads-th value in order and stop at the
+    // count of values read once the reading is done.
+    void start_true_values() {
+#ifdef QUILLFEN_ACCURACY
+        if (!options_.true_values) return;
+        rec_.true_double.assign(3 * all_steps, 0);
+        rec_.exact.assign(3 * all_steps, 0);
+        const size_t threads = static_cast<size_t>(std::max(1, options_.threads));
+        double* const doubles = rec_.true_double.data();
+        long double* const exacts = rec_.exact.data();
+        for (size_t t = 0; t < threads; ++t)
+            ahead_.emplace_back([this, t, threads, doubles, exacts] {
+                for (size_t i = t; i < 3 * static_cast<size_t>(all_steps); i += threads) {
+                    if (i >= read_limit_.load(std::memory_order_relaxed)) break;
+                    const int phase = static_cast<int>(i / (3 * steps_per_phase)) + 1;
+                    if (!phase_has_functions(phase)) continue;
+                    const long x = static_cast<long>(i / 3 % steps_per_phase) + 1;
+                    const TrueValue truth = true_value(phase, x, static_cast<int>(i % 3));
+                    doubles[i] = truth.value;
+                    exacts[i] = truth.exact;
+                }
+                release_true_value_caches();
+            });
+#endif
+    }
+
     void compute_true_values() {
         const size_t read = rec_.printed.size();
-        rec_.true_double.assign(read, 0);
-        rec_.exact.assign(read, 0);
-        bool functions = false;
+        const bool functions = !ahead_.empty() && read > 0;
+        read_limit_.store(read);
+        for (std::thread& w : ahead_) w.join();
+        rec_.true_double.resize(read, 0);
+        rec_.exact.resize(read, 0);
 #ifdef QUILLFEN_ACCURACY
         if (!options_.true_values)
             rec_.no_true_values = "not asked for";
-        else if (read == 0)
+        else if (!functions)
             rec_.no_true_values = "no values were read";
-        else
-            functions = true;
 #else
         rec_.no_true_values = "this build has no MPFR";
 #endif
@@ -494,8 +526,10 @@ class Checker {
         std::vector<Share> shares(static_cast<size_t>(threads));
         std::vector<std::thread> workers;
         for (int t = 0; t < threads; ++t)
-            workers.emplace_back([&, t] { evaluate(shares[static_cast<size_t>(t)], static_cast<size_t>(t),
-                                                   static_cast<size_t>(threads), functions); });
+            workers.emplace_back([&, t] {
+                evaluate(shares[static_cast<size_t>(t)], static_cast<size_t>(t), static_cast<size_t>(threads),
+                         functions);
+            });
         for (std::thread& w : workers) w.join();
         merge(shares);
     }
@@ -508,13 +542,7 @@ class Checker {
             if (of_functions && !functions) continue;
             const long x = static_cast<long>(i / 3 % steps_per_phase) + 1;
             const int column = static_cast<int>(i % 3);
-            if (of_functions) {
-#ifdef QUILLFEN_ACCURACY
-                const TrueValue truth = true_value(phase, x, column);
-                rec_.true_double[i] = truth.value;
-                rec_.exact[i] = truth.exact;
-#endif
-            } else {
+            if (!of_functions) {
                 const double v = exact_phase_value(phase, x, column);
                 rec_.true_double[i] = v;
                 rec_.exact[i] = v;
@@ -527,7 +555,7 @@ class Checker {
             ++share.values[f];
             share.equal[f] += equal;
             const long double exact = rec_.exact[i];
-            const long double error = std::fabs(static_cast<long double>(rec_.printed[i]) - exact);
+            const long double error = std::fabs(text_value(rec_.printed[i]) - exact);
             const long double units = exact != 0 ? error / fifteenth_digit_unit(exact) : (error == 0 ? 0 : INFINITY);
             const long double relative = exact != 0 ? error / std::fabs(exact) : units;
             if (!share.found_units[f] || units > share.worst_units[f])
@@ -576,7 +604,7 @@ class Checker {
             const long x = static_cast<long>(i / 3 % steps_per_phase) + 1;
             const int column = static_cast<int>(i % 3);
             const long double exact = rec_.exact[i];
-            const long double error = std::fabs(static_cast<long double>(rec_.printed[i]) - exact);
+            const long double error = std::fabs(text_value(rec_.printed[i]) - exact);
             bound_fault(i, phase, x, column, exact != 0 ? error / fifteenth_digit_unit(exact) : INFINITY, exact,
                         value_bound(phase, x, column, exact));
         }

@@ -91,16 +91,16 @@ ListingComparison compare_listings(const CheckedListing& a, const CheckedListing
         const long step = static_cast<long>(i / 3 % steps_per_phase) + 1;
         const int column = static_cast<int>(i % 3);
         const double va = a.printed[i], vb = b.printed[i];
-        // Each text is read back as one double, so equal texts give equal bits;
-        // only zeros of opposite sign compare equal with other bits, and they
-        // differ when their texts do.
+        // Equal doubles print equal texts; different ones may still print the
+        // same 15 digits, so only their texts decide.
         const bool differ = std::memcmp(&va, &vb, sizeof va) != 0 &&
-                            (va != vb || format_double(va).view() != format_double(vb).view());
+                            format_double(va).view() != format_double(vb).view();
         Nearer nearer = Nearer::unknown;
         if (differ && truth) {
+            // What a reader has is the text, so its decimal value is measured.
             const long double e = truth->exact[i];
-            const long double da = std::fabs(static_cast<long double>(va) - e);
-            const long double db = std::fabs(static_cast<long double>(vb) - e);
+            const long double da = std::fabs(text_value(va) - e);
+            const long double db = std::fabs(text_value(vb) - e);
             nearer = da < db ? Nearer::first : db < da ? Nearer::second : Nearer::equally;
         }
         count(c.total, differ, nearer);

@@ -67,6 +67,20 @@ std::string layout_step(std::string_view a, std::string_view b, std::string_view
     return line.out;
 }
 
+std::string quoted_text(std::string_view text) {
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        if (c >= 32 && c < 127 && c != '"' && c != '\\') {
+            out += static_cast<char>(c);
+        } else {
+            char code[8];
+            std::snprintf(code, sizeof code, "\\x%02x", c);
+            out += code;
+        }
+    }
+    return out + "\"";
+}
+
 std::string describe_start(std::string_view data) {
     if (data.empty()) return "the file is empty";
     const size_t head = std::min<size_t>(data.size(), 4096);
@@ -82,9 +96,8 @@ std::string describe_start(std::string_view data) {
     std::string_view first = data.substr(0, lf);
     const bool crlf = lf != std::string_view::npos && lf > 0 && data[lf - 1] == '\r';
     if (crlf) first.remove_suffix(1);
-    std::string shown(first.substr(0, 60));
-    if (first.size() > 60) shown += "...";
-    std::string what = "its first line is \"" + shown + "\"";
+    std::string what = "its first line is " + quoted_text(first.substr(0, 60));
+    if (first.size() > 60) what.insert(what.size() - 1, "...");
     if (lf == std::string_view::npos)
         what += " and it has no line end";
     else if (!crlf)

@@ -29,5 +29,9 @@ std::string layout_step(std::string_view a, std::string_view b, std::string_view
 // FNV-1a, 64 bits.
 std::uint64_t fnv1a(std::string_view bytes, std::uint64_t hash = 14695981039346656037ull);
 
+// The text in double quotes, each byte that is not printable ASCII (and the
+// quote and the backslash) written as \xNN: messages go to a terminal.
+std::string quoted_text(std::string_view text);
+
 // What the start of a file that is not a listing holds, for a message.
 std::string describe_start(std::string_view data);

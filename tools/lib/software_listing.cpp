@@ -3,7 +3,6 @@
 #include "bench/phases.h"
 #include "common/arithmetic.h"
 #include "common/soft_extended.h"
-#include "numeric/random_source.h"
 
 // Obtained from a NO87 run whose whole listing matched known_software_listing_checksum.
 const std::uint64_t known_software_phase_checksums[8] = {
@@ -15,23 +14,6 @@ namespace {
 using X = SoftExtended;
 constexpr long steps = steps_per_phase;
 }  // namespace
-
-const std::vector<float>& listing_draws() {
-    static const std::vector<float> draws = [] {
-        std::vector<float> all(2 * steps + 6 * 3 * steps);
-        std::uint32_t state = random_initial_state;
-        for (float& d : all) d = draw_random(state);
-        return all;
-    }();
-    return draws;
-}
-
-float listing_draw(int phase, long x, int column) {
-    // Phase 2 takes two draws a step (A, B); phases 3 to 8 three (A, B, C).
-    const long index = phase == 2 ? 2 * (x - 1) + column
-                                  : 2 * steps + 3 * steps * (phase - 3) + 3 * (x - 1) + column;
-    return listing_draws()[static_cast<size_t>(index)];
-}
 
 std::vector<double> software_phase_values(int phase) {
     std::vector<double> out;

@@ -11,11 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-// The run's 1,000,000 draws in order, from the generator's own rule.
-const std::vector<float>& listing_draws();
-
-// The draw that value `column` of phase `phase` at x adds (phases 2 to 8).
-float listing_draw(int phase, long x, int column);
+#include "tools/lib/listing_draws.h"
 
 // The three doubles of every step of phase `phase`, in order, as the
 // software arithmetic stores them.
