@@ -1,7 +1,8 @@
 // The error plot as librsvg draws it: rendered with rsvg-convert, turned into
 // a plain pixel map by ImageMagick, and looked at pixel by pixel, so that the
 // test sees what a reader sees: axes on the plot areas' edges, a point where
-// each error is and none elsewhere, a logarithmic error axis.
+// each error is and none elsewhere, a logarithmic error axis; and, for a real
+// run, each function's worst error where the report puts it.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -14,7 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "tools/lib/error_plot.h"
+#include "tools/lib/listing_check_flow.h"
+#include "tools/lib/listing_plot.h"
 
 namespace {
 
@@ -190,6 +194,47 @@ TEST_F(ErrorPlot, PhasesAreSeparatedByADashedBoundary) {
     const PanelFrame& tangent = layout.panels[1];
     for (int y = int(tangent.top) + 20; y < int(tangent.bottom) - 2; ++y)
         EXPECT_FALSE(picture.blue(x, y) || picture.blue(x - 1, y)) << "row " << y;
+}
+
+// A run of this machine's x87, checked and drawn: in each panel the worst
+// error the check reports is a point at its argument and height, and no point
+// stands above it.
+TEST(ErrorPlotOfARun, WorstErrorsStandWhereTheCheckPutsThem) {
+    for (const char* tool : {"rsvg-convert", "convert"})
+        if (!have(tool)) FAIL() << tool << " is missing (tools/install-deps.sh installs it)";
+    child_process::Launch launch;
+    launch.arguments = {std::string(QUILLFEN_BINARY_DIR) + "/quillfen"};
+    const child_process::Outcome run = child_process::run(launch);
+    ASSERT_EQ(run.exit_status, 0);
+    if (!true_values_in_build()) GTEST_SKIP() << "built without MPFR";
+    const CheckedListing record = check_listing_bytes(run.output, CheckOptions{});
+    ASSERT_TRUE(record.has_true_values);
+    const std::vector<PlotPanel> panels = listing_error_panels(record);
+    const PlotLayout layout = plot_layout(panels);
+    const Picture picture = render(listing_plot_svg(record));
+    ASSERT_GE(panels.size(), 3u);
+    for (size_t p = 0; p < panels.size(); ++p) {
+        const std::string name = panels[p].title.substr(0, panels[p].title.find(':'));
+        SCOPED_TRACE(name);
+        int f = 0;
+        while (f < function_count && name != function_name(static_cast<Function>(f))) ++f;
+        ASSERT_LT(f, function_count);
+        const ValueError& worst = record.functions[f].units;
+        ASSERT_TRUE(worst.found);
+        const std::string label = "phase " + std::to_string(worst.phase);
+        int part = 0;
+        while (part < int(panels[p].parts.size()) && panels[p].parts[part].label != label) ++part;
+        ASSERT_LT(part, int(panels[p].parts.size()));
+        const double x = layout.x_of(int(p), part, double(function_argument(worst.phase, worst.x, worst.column))) + 1;
+        const double y = layout.y_of(int(p), double(worst.value));
+        if (worst.printed != worst.truth) {  // a right text is not drawn
+            EXPECT_TRUE(red_near(picture, x, y, 3).found) << "at " << x << ", " << y;
+        }
+        const PanelFrame& frame = layout.panels[p];
+        for (int row = int(frame.top); row < int(y) - 3; ++row)
+            for (int column = int(frame.left) + 1; column < int(frame.right); ++column)
+                ASSERT_FALSE(picture.red(column, row)) << "a point above the worst at " << column << ", " << row;
+    }
 }
 
 }  // namespace
