@@ -140,6 +140,17 @@ check "several: summary" "$expected" "$(tail -n 3 "$work/several.out")"
 for listing in x87 no87 changed; do
     contains "several: $listing reported" "$(cat "$work/several.out")" "quillfen-check: $work/$listing.txt: "
 done
+# Each listing's values are let go once it is summarised: three listings take
+# hardly more memory than one (each would add about 40 MB).
+if [ -x /usr/bin/time ]; then
+    one=$(/usr/bin/time -f %M "$checker" "$work/x87.txt" 2>&1 >/dev/null | tail -n 1)
+    three=$(/usr/bin/time -f %M "$checker" "$work/x87.txt" "$work/no87.txt" "$work/x87.txt" 2>&1 >/dev/null |
+        tail -n 1)
+    echo "peak memory: one listing $one KiB, three $three KiB"
+    [ "$three" -lt $((one * 3 / 2)) ] || fail "several: three listings take $three KiB, one $one KiB"
+else
+    fail "/usr/bin/time is missing (tools/install-deps.sh installs time)"
+fi
 run several-json --json "$work/x87.txt" "$work/no87.txt"
 check "several --json: an array of the records in order" \
     "['$work/x87.txt', '$work/no87.txt']" \

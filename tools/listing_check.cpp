@@ -178,6 +178,9 @@ int main(int argc, char** argv) {
     for (const char* path : paths) {
         records.push_back(check_listing_path(path, options));
         status = std::max(status, report(records.back(), path, accuracy && !compare, json));
+        // The summary and the JSON need the tallies only: ten listings' values
+        // would otherwise be kept, about 40 MB each.
+        if (!compare && !plot_path) release_values(records.back());
     }
     if (compare) {
         if (status == 2) return finish_output(2);

@@ -166,3 +166,9 @@ std::string listing_records_json(const std::vector<CheckedListing>& listings,
     if (as_array) out.end_array();
     return out.text() + "\n";
 }
+
+void release_values(CheckedListing& listing) {
+    std::vector<double>().swap(listing.printed);
+    std::vector<double>().swap(listing.true_double);
+    std::vector<long double>().swap(listing.exact);
+}

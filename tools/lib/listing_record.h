@@ -31,5 +31,8 @@ void write_listing_record(JsonWriter& out, const CheckedListing& listing, const 
 std::string listing_records_json(const std::vector<CheckedListing>& listings,
                                  const MachineInfo& machine, bool as_array);
 
+// Frees a record's per-value arrays, keeping its verdict and tallies.
+void release_values(CheckedListing& listing);
+
 // The letter of a column: "A", "B" or "C".
 const char* column_letter(int column);
