@@ -188,6 +188,10 @@ for name in sine cosine tangent; do
     contains "plot: the $name panel" "$svg" ">$name: worst $worst units"
 done
 case "$svg" in *"<script"* | *"<style"* | *"xlink:href"* | *"@import"*) fail "plot: not self-contained" ;; esac
+run plot-unwritable --plot="$work/no/such/folder.svg" "$work/x87.txt"
+check "plot into a missing folder: status" 2 "$(cat "$work/plot-unwritable.status")"
+contains "plot into a missing folder: message" "$(cat "$work/plot-unwritable.err")" \
+    "quillfen-check: cannot write $work/no/such/folder.svg: No such file or directory"
 run plot-none --plot
 check "plot without its file: usage status" 2 "$(cat "$work/plot-none.status")"
 run plot-two --plot "$work/e.svg" "$work/x87.txt" "$work/no87.txt"
