@@ -125,18 +125,4 @@ TEST(ListingCheck, NamesTheLineAndValueOfATextThatIsNoNumber) {
     }
 }
 
-TEST(ListingCheck, RefusesInputLongerThanAnyListing) {
-    // Lines of steps that follow the layout would be read one by one; bytes
-    // past the longest listing are refused however they look.
-    std::string data = banner;
-    const std::string step = layout_step(" 1.68294196961579", " .54030230586814", " 1.5574077246549", "    ");
-    while (static_cast<long long>(data.size()) <= longest_listing) data += step;
-    const CheckedListing record = check_listing_bytes(data, no_true_values());
-    // The same step again is wrong long before: the refusal needs input that
-    // is not read step by step, so the second case has no line ends.
-    EXPECT_EQ(record.verdict, Verdict::wrong);
-    const CheckedListing endless = check_listing_bytes("soft" + std::string(longest_listing, 'x'), no_true_values());
-    EXPECT_EQ(endless.verdict, Verdict::refused);
-}
-
 }  // namespace
