@@ -109,6 +109,19 @@ TEST(ListingCheck, KeepsTheValuesOfEveryStepReadAndTheNo87Line) {
     EXPECT_EQ(record.printed_value(1, 1, 0), 1.68294196961579);
 }
 
+// The NO87 line holds any text, the title and line ends included.
+TEST(ListingCheck, TakesAnyTextBeforeTheTitleAsTheNo87Line) {
+    const std::string step = layout_step(" 1.68294196961579", " .54030230586814", " 1.5574077246549", "    ");
+    for (const std::string marker : {"", "soft", "Quillfen bench test [KT]", "two\r\nlines"}) {
+        SCOPED_TRACE(marker);
+        const CheckedListing record = check_listing_bytes(marker + "\r\n" + banner + step, no_true_values());
+        EXPECT_TRUE(record.has_marker);
+        EXPECT_EQ(record.marker, marker);
+        EXPECT_EQ(record.steps, 1);
+        EXPECT_NE(record.fault.what.find("cut short: phase 1 has 1 of"), std::string::npos) << record.fault.what;
+    }
+}
+
 TEST(ListingCheck, NamesTheLineAndValueOfATextThatIsNoNumber) {
     struct Case {
         const char* a;

@@ -223,7 +223,8 @@ class Checker {
         const std::string_view head = in_.window();
         if (head.empty()) return refuse("the file is empty: no listing in it");
         const std::string title = std::string(title_line) + std::string(line_end);
-        if (head.substr(0, title.size()) != title) {
+        // A NO87 text that is the title itself is told by the title twice.
+        if (head.substr(0, title.size()) != title || head.substr(title.size(), title.size()) == title) {
             const size_t at = head.find(std::string(line_end) + title);
             if (at == std::string_view::npos || at + 2 > longest_marker) return not_a_listing(head);
             rec_.has_marker = true;
