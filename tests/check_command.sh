@@ -129,4 +129,12 @@ contains "ten listings" "$out" "there is more after the result line"
 [ "$kb" -lt 65536 ] || fail "ten listings: peak memory $kb KiB, more than 64 MiB"
 echo "ten listings ($(stat -c %s "$work/ten.txt") bytes): peak memory $kb KiB"
 rm -f "$work/ten.txt"
+# A listing that goes on without end on standard input: wrong where it should end.
+status=0
+(cat "$work/x87.txt"; cat /dev/zero) | /usr/bin/time -f '%M' -o "$work/time" timeout 20 "$checker" - >"$work/out" 2>&1 || status=$?
+check "endless listing: exit status" 1 "$status"
+contains "endless listing" "$(cat "$work/out")" "quillfen-check: -: line $(( $(wc -l <"$work/x87.txt") + 1 )): there is more after the result line"
+kb=$(tail -n 1 "$work/time")
+[ "$kb" -lt 65536 ] || fail "endless listing: peak memory $kb KiB, more than 64 MiB"
+echo "endless listing: peak memory $kb KiB"
 finish

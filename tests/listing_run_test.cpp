@@ -219,6 +219,9 @@ std::string add_a_line(std::string s) {
 }
 
 TEST_P(ListingRun, CheckerSaysWhatIsWrongAndWhere) {
+    // A build without MPFR has no bound; the software listing's checksum finds the change.
+    const char* const out_of_bound =
+        true_values_in_build() ? "more than the bound of" : "the software arithmetic prints";
     struct Case {
         Damage damage;
         int phase;       // the fault's place, 0 where it is not of a step, -1 not looked at
@@ -228,13 +231,13 @@ TEST_P(ListingRun, CheckerSaysWhatIsWrongAndWhere) {
         {{"cut in half", cut_in_half, "cut short"}, -1, 0, -1},
         {{"cut inside the last step", cut_inside_last_step, "cut short"}, 8, 50000, -1},
         {{"a first digit changed in phase 1", [](std::string s) { return change_first_digit(s, 1, 998); },
-          "more than the bound of"},
+          out_of_bound},
          1, 998, 0},
         {{"a first digit changed in phase 3", [](std::string s) { return change_first_digit(s, 3, 11); },
           "the exact arithmetic gives"},
          3, 11, 0},
         {{"a first digit changed in phase 8", [](std::string s) { return change_first_digit(s, 8, 50000); },
-          "more than the bound of"},
+          out_of_bound},
          8, 50000, 0},
         {{"a zone blank lost in phase 5", drop_a_zone_blank_in_phase_5, "layout"}, 5, 11, -1},
         {{"a tail row lost in phase 1", drop_a_tail_row, "layout"}, 1, 22, -1},

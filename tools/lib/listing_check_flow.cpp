@@ -33,17 +33,12 @@ constexpr size_t longest_marker = 128 * 1024 + 2;
 constexpr size_t longest_step = 82 + 6;
 constexpr size_t longest_result = 8 + 22 + 1 + 2;
 
-}  // namespace
-
-const long long longest_listing = static_cast<long long>(longest_marker) +
-                                  3 * (82) + static_cast<long long>(all_steps) * longest_step +
-                                  static_cast<long long>(longest_result);
-
-namespace {
 
 // A stream of bytes read in blocks, with a window of what is not yet taken.
 // Nothing before the window is kept, so memory stays at one block and the
-// longest line looked at.
+// longest line looked at. Every look ahead is bounded (a line by its longest
+// form, the end by one byte), so no more is read than a listing can hold and
+// one block beyond, however long or endless the input.
 class Input {
    public:
     Input(int fd, std::string_view bytes) : fd_(fd) {
@@ -71,8 +66,6 @@ class Input {
                 got = 0;
             }
             buffer_.resize(old + static_cast<size_t>(got));
-            total_ += got;
-            if (total_ > longest_listing) too_long_ = true, eof_ = true;
         }
         return buffer_.size() - pos_ >= n;
     }
@@ -102,7 +95,6 @@ class Input {
     bool at_end() { return !want(1); }
     long line() const { return line_; }
     int error() const { return error_; }
-    bool too_long() const { return too_long_; }
 
    private:
     int fd_;
@@ -110,8 +102,6 @@ class Input {
     size_t pos_ = 0;
     bool eof_ = false;
     int error_ = 0;
-    bool too_long_ = false;
-    long long total_ = 0;
     long line_ = 1;
 };
 
@@ -219,19 +209,12 @@ class Checker {
     // "line N: " before a message about the line the input stands at.
     std::string at_line() const { return "line " + std::to_string(in_.line()) + ": "; }
 
-    // The input's trouble (a read error, more bytes than any listing) when
-    // there is one: it decides before anything that was cut short by it.
+    // A read error, when there was one: it decides before anything that
+    // looked cut short by it.
     bool input_trouble() {
-        if (in_.error()) {
-            refuse(std::string("read error: ") + std::strerror(in_.error()));
-            return true;
-        }
-        if (in_.too_long()) {
-            refuse("more than " + std::to_string(longest_listing) +
-                   " bytes, longer than any listing can be: not a listing of the benchmark");
-            return true;
-        }
-        return false;
+        if (!in_.error()) return false;
+        refuse(std::string("read error: ") + std::strerror(in_.error()));
+        return true;
     }
 
     void read_listing() {
@@ -240,7 +223,8 @@ class Checker {
         const std::string_view head = in_.window();
         if (head.empty()) return refuse("the file is empty: no listing in it");
         const std::string title = std::string(title_line) + std::string(line_end);
-        if (head.substr(0, title.size()) != title) {
+        // A NO87 text that is the title itself is told by the title twice.
+        if (head.substr(0, title.size()) != title || head.substr(title.size(), title.size()) == title) {
             const size_t at = head.find(std::string(line_end) + title);
             if (at == std::string_view::npos || at + 2 > longest_marker) return not_a_listing(head);
             rec_.has_marker = true;

@@ -2,8 +2,9 @@
 // (CheckedListing, tools/lib/checked_listing.h).
 //
 // The input is read as a stream in blocks and never held whole: the check
-// stops at the first fault that decides the verdict, and input longer than
-// any listing can be is refused. Every step is rebuilt from its three number
+// stops at the first fault that decides the verdict, and reads no more than
+// a listing can hold (the NO87 line at its longest, 128 KiB, the banner,
+// every step at its widest, the result line) and one block beyond. Every step is rebuilt from its three number
 // texts by the print rules and compared byte for byte; phases 3 and 4 are
 // compared value by value with their exact arithmetic and, as a whole, with
 // a known checksum; every other value must lie within its bound of the true
@@ -49,8 +50,3 @@ enum class ValueJudgement {
     not_software,   // a software listing: not the software arithmetic's text
 };
 ValueJudgement judge_value(const CheckedListing& record, int phase, long x, int column, std::string_view text);
-
-// The most bytes a listing can have: the NO87 line at its longest (an
-// environment entry is at most 128 KiB), the banner, every step at its
-// widest with its tail row, and the result line.
-extern const long long longest_listing;
