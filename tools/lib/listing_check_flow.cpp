@@ -32,6 +32,8 @@ constexpr size_t longest_marker = 128 * 1024 + 2;
 // A step's line is at most 80 columns and its line end; a tail row adds 6.
 constexpr size_t longest_step = 82 + 6;
 constexpr size_t longest_result = 8 + 22 + 1 + 2;
+// The true values are started once this many steps are read.
+constexpr long steps_before_true_values = 1000;
 
 
 // A stream of bytes read in blocks, with a window of what is not yet taken.
@@ -245,7 +247,6 @@ class Checker {
         }
         rec_.printed.reserve(3 * all_steps);
         step_lines_.reserve(all_steps);
-        start_true_values();
         for (int phase = 1; phase <= phase_count && !stop(); ++phase) {
             rec_.phases[phase - 1].phase = phase;
             for (long x = 1; x <= steps_per_phase && !stop(); ++x) read_step(phase, x);
@@ -353,7 +354,7 @@ class Checker {
         for (double v : values) rec_.printed.push_back(v);
         step_lines_.push_back(static_cast<std::int32_t>(line));
         in_.take(expected.size());
-        ++rec_.steps;
+        if (++rec_.steps == steps_before_true_values) start_true_values(3 * static_cast<size_t>(all_steps));
     }
 
     void read_result() {
@@ -463,20 +464,21 @@ class Checker {
     // and 4 are exact and need no MPFR; the others are evaluated on
     // `threads` workers, each taking every threads-th value.
     // The true values do not depend on what the listing holds, so they are
-    // evaluated while it is read, once its banner shows it is a listing:
-    // `threads` workers take every threads-th value in order and stop at the
-    // count of values read once the reading is done.
-    void start_true_values() {
+    // evaluated while it is read, once its first steps show it is a listing
+    // (a short input is not worth the workers): `threads` workers take every
+    // threads-th value in order up to `size`, and stop at the count of
+    // values read once the reading is done.
+    void start_true_values(size_t size) {
 #ifdef QUILLFEN_ACCURACY
         if (!options_.true_values) return;
-        rec_.true_double.assign(3 * all_steps, 0);
-        rec_.exact.assign(3 * all_steps, 0);
+        rec_.true_double.assign(size, 0);
+        rec_.exact.assign(size, 0);
         const size_t threads = static_cast<size_t>(std::max(1, options_.threads));
         double* const doubles = rec_.true_double.data();
         long double* const exacts = rec_.exact.data();
         for (size_t t = 0; t < threads; ++t)
-            ahead_.emplace_back([this, t, threads, doubles, exacts] {
-                for (size_t i = t; i < 3 * static_cast<size_t>(all_steps); i += threads) {
+            ahead_.emplace_back([this, t, threads, size, doubles, exacts] {
+                for (size_t i = t; i < size; i += threads) {
                     if (i >= read_limit_.load(std::memory_order_relaxed)) break;
                     const int phase = static_cast<int>(i / (3 * steps_per_phase)) + 1;
                     if (!phase_has_functions(phase)) continue;
@@ -487,13 +489,16 @@ class Checker {
                 }
                 release_true_value_caches();
             });
+#else
+        (void)size;
 #endif
     }
 
     void compute_true_values() {
         const size_t read = rec_.printed.size();
-        const bool functions = !ahead_.empty() && read > 0;
         read_limit_.store(read);
+        if (ahead_.empty() && read > 0) start_true_values(read);
+        const bool functions = !ahead_.empty();
         for (std::thread& w : ahead_) w.join();
         rec_.true_double.resize(read, 0);
         rec_.exact.resize(read, 0);
