@@ -171,6 +171,43 @@ new=$(sed -n 1000p "$work/changed.txt" | cut -c1-17)
 contains "compare: the first difference" "$out" "  line 1000, phase 1, step "
 contains "compare: both texts" "$out" ", A: \"$old\", \"$new\", true \""
 contains "compare: the nearer" "$out" "(first nearer)"
+# The comparison as JSON says what the text says, for two arithmetics that differ widely.
+run versus --compare "$work/x87.txt" "$work/no87.txt"
+run versus-json --compare --json "$work/x87.txt" "$work/no87.txt"
+check "compare --json: the text's status" "$(cat "$work/versus.status")" "$(cat "$work/versus-json.status")"
+out=$(python3 - "$work/versus-json.out" "$work/versus.out" <<'PY'
+import json, re, sys
+c = json.load(open(sys.argv[1]))
+text = open(sys.argv[2]).read()
+problems = []
+def tally(t):
+    line = f"{t['differ']} of {t['values']} values differ ({100 * t['differ'] / t['values']:.3f}%)"
+    if t["differ"]:
+        line += (f"; nearer the true value: first {t['first_nearer']}, second {t['second_nearer']}, "
+                 f"equally {t['equally_near']}")
+    return line
+lines = set(text.splitlines())
+wanted = [f"{c['steps_compared']} steps compared; " + tally(c["total"])]
+wanted += [f"phase {p['phase']}: " + tally(p) for p in c["phases"]]
+wanted += [f"{f['name']}: " + tally(f) for f in c["functions"]]
+for d in c["first_differences"]:
+    line = f"  line {d['line_first']}"
+    if d["line_second"] != d["line_first"]:
+        line += f" / {d['line_second']}"
+    words = {"first": "first nearer", "second": "second nearer", "equally": "equally near"}[d["nearer"]]
+    wanted.append(line + f", phase {d['phase']}, step {d['step']}, {d['column']}: \"{d['text_first']}\", "
+                  f"\"{d['text_second']}\", true \"{d['true']}\" ({words})")
+for w in wanted:
+    if w not in lines:
+        problems.append(f"not in the text: {w!r}")
+if len(c["first_differences"]) != 10 or len(c["phases"]) != 8 or len(c["functions"]) != 7:
+    problems.append("not every phase, function and first difference is there")
+if c["same"] or not c["true_values"] or c["total"]["differ"] == 0:
+    problems.append(f"same {c['same']}, true values {c['true_values']}, {c['total']['differ']} differ")
+print("\n".join(problems))
+PY
+) || fail "compare --json: does not parse"
+check "compare --json against the text" "" "$out"
 run compare-one --compare "$work/x87.txt"
 check "compare with one file: usage status" 2 "$(cat "$work/compare-one.status")"
 contains "compare with one file: hint" "$(cat "$work/compare-one.err")" "Try 'quillfen-check --help'"

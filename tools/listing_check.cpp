@@ -48,7 +48,7 @@ const char* program_name = "quillfen-check";
 void usage(FILE* to) {
     std::fprintf(to,
                  "usage: %s [--software] [--accuracy] [--json] [--plot FILE.svg] FILE...\n"
-                 "       %s --compare [--software] FIRST SECOND\n"
+                 "       %s --compare [--software] [--json] FIRST SECOND\n"
                  "       %s --help | --version\n"
                  "Checks a listing that quillfen wrote to a file (quillfen > FILE); FILE - reads\n"
                  "standard input. Every value is verified: phases 3 and 4 byte for byte, the others\n"
@@ -63,7 +63,8 @@ void usage(FILE* to) {
                  "  --plot FILE.svg  also draw the listing's errors against the argument into\n"
                  "              FILE.svg (one FILE)\n"
                  "  --compare   put two listings side by side: the values that differ, which one\n"
-                 "              is nearer the true value, and the first differences\n"
+                 "              is nearer the true value, and the first differences (with\n"
+                 "              --json as one JSON object)\n"
                  "  --help, -h  print this help and exit\n"
                  "  --version   print the version and exit\n"
                  "Several FILEs are checked one by one, then their scores are summarised.\n"
@@ -166,7 +167,7 @@ int main(int argc, char** argv) {
     }
     if (paths.empty()) return usage_error("no FILE given");
     if (compare && paths.size() != 2) return usage_error("--compare takes two FILEs");
-    if (compare && (json || plot_path)) return usage_error("--compare does not combine with --json or --plot");
+    if (compare && plot_path) return usage_error("--compare does not combine with --plot");
     if (plot_path && paths.size() != 1) return usage_error("--plot takes one FILE");
 
     CheckOptions options;
@@ -185,7 +186,12 @@ int main(int argc, char** argv) {
     if (compare) {
         if (status == 2) return finish_output(2);
         const ListingComparison c = compare_listings(records[0], records[1]);
-        for (const std::string& line : comparison_lines(c, paths[0], paths[1])) std::printf("%s\n", line.c_str());
+        if (json) {
+            const std::string text = comparison_json(c, paths[0], paths[1]);
+            std::fwrite(text.data(), 1, text.size(), stdout);
+        } else {
+            for (const std::string& line : comparison_lines(c, paths[0], paths[1])) std::printf("%s\n", line.c_str());
+        }
         return finish_output(listings_same(c) ? 0 : 1);
     }
     if (json) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "display/number_text.h"
+#include "tools/lib/json_writer.h"
 #include "tools/lib/listing_layout.h"
 #include "tools/lib/listing_record.h"
 
@@ -70,6 +71,28 @@ std::string tally_text(const DifferenceTally& t, bool truth) {
         std::snprintf(text + n, sizeof text - n, "; nearer the true value: first %ld, second %ld, equally %ld",
                       t.first_nearer, t.second_nearer, t.equally);
     return text;
+}
+
+const char* nearer_name(Nearer n) {
+    switch (n) {
+        case Nearer::first: return "first";
+        case Nearer::second: return "second";
+        case Nearer::equally: return "equally";
+        case Nearer::unknown: break;
+    }
+    return "unknown";
+}
+
+// The counts of a tally as members of the open object; the nearer ones null when unknown.
+void write_tally(JsonWriter& out, const DifferenceTally& t, bool truth) {
+    out.key("values").value(t.values);
+    out.key("differ").value(t.differ);
+    for (const auto& [name, count] : {std::pair{"first_nearer", t.first_nearer},
+                                      std::pair{"second_nearer", t.second_nearer},
+                                      std::pair{"equally_near", t.equally}}) {
+        out.key(name);
+        if (truth) out.value(count); else out.null();
+    }
 }
 
 }  // namespace
@@ -160,4 +183,55 @@ std::vector<std::string> comparison_lines(const ListingComparison& c, const std:
         out.push_back(line);
     }
     return out;
+}
+
+std::string comparison_json(const ListingComparison& c, const std::string& first_name,
+                            const std::string& second_name) {
+    JsonWriter out;
+    out.begin_object();
+    out.key("schema_version").value(record_schema_version);
+    out.key("first").value(first_name);
+    out.key("second").value(second_name);
+    out.key("steps_compared").value(c.steps);
+    out.key("steps_first").value(c.steps_first);
+    out.key("steps_second").value(c.steps_second);
+    out.key("same").value(listings_same(c));
+    out.key("true_values").value(c.truth);
+    out.key("total").begin_object();
+    write_tally(out, c.total, c.truth);
+    out.end_object();
+    out.key("phases").begin_array();
+    for (int p = 1; p <= phase_count; ++p) {
+        if (!c.phases[p - 1].values) continue;
+        out.begin_object().key("phase").value(p);
+        write_tally(out, c.phases[p - 1], c.truth);
+        out.end_object();
+    }
+    out.end_array();
+    out.key("functions").begin_array();
+    for (int f = 0; f < function_count; ++f) {
+        if (!c.functions[f].values) continue;
+        out.begin_object().key("name").value(function_name(static_cast<Function>(f)));
+        write_tally(out, c.functions[f], c.truth);
+        out.end_object();
+    }
+    out.end_array();
+    out.key("first_differences").begin_array();
+    for (const ValueDifference& d : c.first_differences) {
+        out.begin_object();
+        out.key("line_first").value(d.line_first);
+        out.key("line_second").value(d.line_second);
+        out.key("phase").value(d.phase);
+        out.key("step").value(d.step);
+        out.key("column").value(column_letter(d.column));
+        out.key("text_first").value(d.text_first);
+        out.key("text_second").value(d.text_second);
+        out.key("true");
+        if (d.true_text.empty()) out.null(); else out.value(d.true_text);
+        out.key("nearer").value(nearer_name(d.nearer));
+        out.end_object();
+    }
+    out.end_array();
+    out.end_object();
+    return out.text() + "\n";
 }

@@ -62,6 +62,11 @@ inline bool listings_same(const ListingComparison& c) {
     return c.total.differ == 0 && c.steps_first == c.steps_second;
 }
 
+// The comparison as one JSON object (its layout in quillfen-check(1), under
+// the record's schema version), the listings named as given; ends in a line end.
+std::string comparison_json(const ListingComparison& c, const std::string& first_name,
+                            const std::string& second_name);
+
 // The comparison as lines for the user, the listings named as given.
 std::vector<std::string> comparison_lines(const ListingComparison& c, const std::string& first_name,
                                           const std::string& second_name);
