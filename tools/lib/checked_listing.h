@@ -10,8 +10,8 @@
 // arithmetic that printed the listing (x87 or software) and how that was
 // known, the score of the result line, per phase how many texts are the true
 // value's, per function the worst error and where it is, and for every value
-// of a whole listing its printed and its true value (check_listing_record in
-// tools/lib/listing_check_flow.h fills it).
+// read its printed and its true value (check_listing_path and its siblings in
+// tools/lib/listing_check_flow.h fill it).
 //
 // Places: phase 1 to 8, x (the step) 1 to 50000, column 0 = A, 1 = B, 2 = C.
 // Value index: ((phase - 1) * 50000 + x - 1) * 3 + column.
@@ -30,7 +30,7 @@
 enum class Verdict {
     right,    // 0: whole, laid out right, every value within its bound
     wrong,    // 1: a listing, but cut short, damaged, or a value is wrong
-    refused,  // 2: no verdict: not a listing, too long, or unreadable
+    refused,  // 2: no verdict: not a listing, or unreadable
 };
 inline int exit_status(Verdict v) { return static_cast<int>(v); }
 const char* verdict_name(Verdict v);  // "right", "wrong", "refused"
@@ -113,7 +113,7 @@ struct CheckedListing {
     long steps = 0;              // steps read and laid out right
     bool whole() const { return steps == phase_count * steps_per_phase; }
 
-    // The true values: computed for a whole listing in a build with MPFR.
+    // The true values: computed for the values read, in a build with MPFR.
     bool has_true_values = false;
     std::string no_true_values;  // why not, when not ("the build has no MPFR", ...)
 
@@ -122,9 +122,10 @@ struct CheckedListing {
 
     // Per value (index as above): the printed doubles of every step read (a
     // text is exactly format_double of its double, so this keeps the text);
-    // for a whole listing with true values also the true double (correctly
-    // rounded) and the exact value to 64 bits. Phases 3 and 4 have the exact
-    // double there, which their arithmetic gives exactly.
+    // beside them, of the same length, the true double (correctly rounded)
+    // and the exact value to 64 bits; these are 0 for phases 1, 2 and 5 to 8
+    // unless has_true_values. Phases 3 and 4 have their exact double there,
+    // which their arithmetic gives exactly, in every build.
     std::vector<double> printed;
     std::vector<double> true_double;
     std::vector<long double> exact;

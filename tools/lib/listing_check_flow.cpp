@@ -15,6 +15,7 @@
 
 #include "bench/bench_driver.h"
 #include "display/number_text.h"
+#include "tools/lib/listing_input.h"
 #include "tools/lib/listing_layout.h"
 #include "tools/lib/software_listing.h"
 #ifdef QUILLFEN_ACCURACY
@@ -36,76 +37,6 @@ constexpr size_t longest_result = 8 + 22 + 1 + 2;
 constexpr long steps_before_true_values = 1000;
 
 
-// A stream of bytes read in blocks, with a window of what is not yet taken.
-// Nothing before the window is kept, so memory stays at one block and the
-// longest line looked at. Every look ahead is bounded (a line by its longest
-// form, the end by one byte), so no more is read than a listing can hold and
-// one block beyond, however long or endless the input.
-class Input {
-   public:
-    Input(int fd, std::string_view bytes) : fd_(fd) {
-        if (fd_ < 0) buffer_.assign(bytes);
-        eof_ = fd_ < 0;
-    }
-
-    // Makes at least n bytes available unless the input ends first; false
-    // when it ends short of them (or a read fails: error() then says so).
-    bool want(size_t n) {
-        while (buffer_.size() - pos_ < n && !eof_) {
-            if (pos_ > (1u << 20)) {  // forget what was taken
-                buffer_.erase(0, pos_);
-                pos_ = 0;
-            }
-            const size_t block = 1 << 16;
-            const size_t old = buffer_.size();
-            buffer_.resize(old + block);
-            ssize_t got;
-            do got = ::read(fd_, buffer_.data() + old, block);
-            while (got < 0 && errno == EINTR);
-            if (got <= 0) {
-                if (got < 0) error_ = errno;
-                eof_ = true;
-                got = 0;
-            }
-            buffer_.resize(old + static_cast<size_t>(got));
-        }
-        return buffer_.size() - pos_ >= n;
-    }
-    std::string_view window() const { return std::string_view(buffer_).substr(pos_); }
-    // The next line without its CR LF, looked for within `limit` bytes;
-    // found false when there is no CR LF there.
-    std::string_view peek_line(size_t limit, bool& found) {
-        size_t searched = 0;
-        for (;;) {
-            std::string_view w = window();
-            size_t e = w.find(line_end, searched ? searched - 1 : 0);
-            if (e != std::string_view::npos && e + 2 <= limit) {
-                found = true;
-                return w.substr(0, e);
-            }
-            searched = w.size();
-            if (w.size() >= limit || !want(w.size() + 1)) {
-                found = false;
-                return w.substr(0, std::min(w.size(), limit));
-            }
-        }
-    }
-    void take(size_t n) {
-        for (size_t i = 0; i < n; ++i) line_ += buffer_[pos_ + i] == '\n';
-        pos_ += n;
-    }
-    bool at_end() { return !want(1); }
-    long line() const { return line_; }
-    int error() const { return error_; }
-
-   private:
-    int fd_;
-    std::string buffer_;
-    size_t pos_ = 0;
-    bool eof_ = false;
-    int error_ = 0;
-    long line_ = 1;
-};
 
 // The value a number text denotes, when the text is exactly the program's
 // text of that value.
@@ -170,7 +101,7 @@ std::string units_text(long double v) {
 
 class Checker {
    public:
-    Checker(Input& in, const std::string& name, const CheckOptions& options)
+    Checker(ListingInput& in, const std::string& name, const CheckOptions& options)
         : in_(in), options_(options) {
         rec_.file = name;
         for (std::uint64_t& sum : phase_sum_) sum = fnv1a({});
@@ -183,7 +114,7 @@ class Checker {
     }
 
    private:
-    Input& in_;
+    ListingInput& in_;
     CheckOptions options_;
     CheckedListing rec_;
     std::uint64_t exact_sum_ = fnv1a({});
@@ -286,24 +217,8 @@ class Checker {
                              std::to_string(x));
         }
         if (first.empty()) return fault(Verdict::wrong, line, phase, x, -1, where + "the line is empty");
-        // The three number texts: a minus belongs to its token, a blank sign
-        // position is the blank before it.
         std::string texts[3];
-        int count = 0;
-        for (size_t i = 0; i < first.size();) {
-            if (first[i] == ' ') {
-                ++i;
-                continue;
-            }
-            size_t j = first.find(' ', i);
-            if (j == std::string_view::npos) j = first.size();
-            if (count < 3) {
-                const std::string_view token = first.substr(i, j - i);
-                texts[count] = token[0] == '-' ? std::string(token) : " " + std::string(token);
-            }
-            ++count;
-            i = j;
-        }
+        const int count = split_step_line(first, texts);
         if (count != 3)
             return fault(Verdict::wrong, line, phase, x, -1,
                          where + "expected three numbers, found " + std::to_string(count));
@@ -674,12 +589,12 @@ bool true_values_in_build() {
 }
 
 CheckedListing check_listing_fd(int fd, const std::string& name, const CheckOptions& options) {
-    Input in(fd, {});
+    ListingInput in(fd, {});
     return Checker(in, name, options).run();
 }
 
 CheckedListing check_listing_bytes(std::string_view data, const CheckOptions& options) {
-    Input in(-1, data);
+    ListingInput in(-1, data);
     return Checker(in, "-", options).run();
 }
 
