@@ -116,6 +116,10 @@ bool numbers_only(const char* s) {
     for (const char* p = s; *p != '\0'; ++p) {
         if (*p != '%') continue;
         ++p;
+        if (*p == '%') continue;  // a literal percent
+        // A conversion's flags, width and precision (%:-5.2s) come first.
+        if (*p == ':') ++p;
+        while (*p != '\0' && std::strchr("-+# .0123456789", *p) != nullptr) ++p;
         if (*p == '\0') break;
         if (*p == 's' || *p == 'l') return false;
     }
