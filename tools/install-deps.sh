@@ -41,6 +41,14 @@ if $tests; then
   command -v xwd >/dev/null || need+=(x11-apps)
   command -v compare >/dev/null || need+=(imagemagick)
   command -v kitty >/dev/null || need+=(kitty)
+  # The checker's error plot is rendered by librsvg in its test.
+  command -v rsvg-convert >/dev/null || need+=(librsvg2-bin)
+  # GNU time measures the checker's peak memory (tests/check_command.sh,
+  # tests/checker_record.sh).
+  [ -x /usr/bin/time ] || need+=(time)
+  # The fuzz targets (tools/run-fuzz.sh): clang with its libFuzzer.
+  command -v clang++ >/dev/null || need+=(clang)
+  dpkg -s libfuzzer-14-dev >/dev/null 2>&1 || need+=(libfuzzer-14-dev)
 fi
 
 # Recommended packages are left out: nothing here needs them, and on a fresh
