@@ -405,8 +405,7 @@ struct OneProduct {
 };
 
 [[gnu::always_inline]] inline OneProduct one_product(std::uint64_t s, std::int32_t biased,
-                                                     int n) {
-    const FactorPair& f = factor_pairs.entry[n - lowest_exponent_n];
+                                                     const FactorPair& f) {
     // z_f = s·G / 2^shift with shift = shift_base - E, 77 to 81 (z_f is 10^14
     // to 1.07·10^15 and s·G is 2^126 to 2^128). A double's significand fills
     // at most 53 of the 64 bits of s, so s >> (shift - 77), the entry's base
@@ -427,23 +426,34 @@ struct OneProduct {
 // (two where the estimate was one short);
 // false, with nothing set, where a product lies too close to a boundary to
 // tell (then the chain decides).
+// `factors` is set to n's entry, for upper_eight.
 [[gnu::always_inline]] inline bool fifteen_at_once(std::uint64_t s, std::int32_t biased,
-                                                   std::uint64_t& rounded, int& n) {
+                                                   std::uint64_t& rounded, int& n,
+                                                   const FactorPair*& factors) {
     constexpr std::uint64_t ten_15 = 1000000000000000u;
     int estimate = exponent_estimate(biased, static_cast<std::int32_t>(s >> 56));
-    OneProduct p = one_product(s, biased, estimate);
+    const FactorPair* f = &factor_pairs.entry[estimate - lowest_exponent_n];
+    OneProduct p = one_product(s, biased, *f);
     if (p.whole >= ten_15) [[unlikely]] {
         // z_f + h >= 10^15 + 1 puts the chain's y past L: it corrects by a
         // tenth, and its digits are those of the next power down. Below
         // that, z lies in the carry to 10^15 or at L itself: the chain's way.
         if (p.whole == ten_15) return false;
         ++estimate;
-        p = one_product(s, biased, estimate);
+        ++f;
+        p = one_product(s, biased, *f);
     }
     if (!p.clear) return false;
     rounded = p.whole;
     n = estimate;
+    factors = f;
     return true;
+}
+
+inline bool fifteen_at_once(std::uint64_t s, std::int32_t biased, std::uint64_t& rounded,
+                            int& n) {
+    const FactorPair* unused;
+    return fifteen_at_once(s, biased, rounded, n, unused);
 }
 
 // The first eight of the fifteen digits, floor(R / 10^7), or one less, from
@@ -453,9 +463,9 @@ struct OneProduct {
 // exact, as in one_product). It misses floor(R / 10^7) only where R's
 // rounding carries into a multiple of 10^7 or the factor's rounding lands a
 // product just under one; the caller checks the remainder and divides there.
+// `f` is n's entry (as fifteen_at_once sets it).
 [[gnu::always_inline]] inline std::uint64_t upper_eight(std::uint64_t s, std::int32_t biased,
-                                                        int n) {
-    const FactorPair& f = factor_pairs.entry[n - lowest_exponent_n];
+                                                        const FactorPair& f) {
     const unsigned __int128 product =
         static_cast<unsigned __int128>(s >> (f.eight_base - biased)) * f.eight;
     return static_cast<std::uint64_t>(product >> 64) >> 36;

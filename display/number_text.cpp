@@ -525,13 +525,15 @@ inline int write_text(std::uint64_t bits, char* out, char letter) {
         const ExtendedBits a = widened(magnitude);
         std::uint64_t rounded;
         int n;
-        if (!decimal_scaling::fifteen_at_once(a.significand, a.biased_exponent, rounded, n))
+        const decimal_scaling::FactorPair* factors;
+        if (!decimal_scaling::fifteen_at_once(a.significand, a.biased_exponent, rounded, n,
+                                              factors))
             [[unlikely]]
             return chained_double_text(magnitude, out);
         // The fifteen digits and a zero as two halves of eight, the upper
         // from its own product so that the split waits for no division.
         constexpr std::uint64_t ten_7 = 10000000u, ten_8 = 100000000u;
-        std::uint64_t upper = decimal_scaling::upper_eight(a.significand, a.biased_exponent, n);
+        std::uint64_t upper = decimal_scaling::upper_eight(a.significand, a.biased_exponent, *factors);
         std::uint64_t lower = rounded * 10 - upper * ten_8;
         if (lower >= ten_8) [[unlikely]] {
             upper = rounded / ten_7;
