@@ -141,19 +141,25 @@ Ordering compare_values(extended left, extended right) {
     // waiting x87 instruction; fnclex, which does not wait, clears it first,
     // since the comparison accepts any two values. Ordered operands leave
     // the flags as they are.
+    //
+    // The answer is read off the flags one condition at a time, "above"
+    // (carry and zero both clear, which an unordered result never is)
+    // first: once inlined, a caller that asks one question of the answer
+    // branches on the flags themselves instead of gathering them into an
+    // enumeration and testing that.
     bool unordered;
-    bool below;
     bool equal;
+    bool above;
     asm volatile(
         "fucomi %%st(1), %%st\n\t"
         "jnp 1f\n\t"
         "fnclex\n"
         "1:"
-        : "=@ccp"(unordered), "=@ccc"(below), "=@ccz"(equal)
+        : "=@ccp"(unordered), "=@ccz"(equal), "=@cca"(above)
         : "t"(left), "u"(right));
-    if (unordered) return Ordering::unordered;
-    if (below) return Ordering::less;
-    return equal ? Ordering::equal : Ordering::greater;
+    if (above) return Ordering::greater;
+    if (!equal) return Ordering::less;  // an unordered result sets the zero flag
+    return unordered ? Ordering::unordered : Ordering::equal;
 }
 
 #endif
