@@ -268,6 +268,24 @@ struct ScrollCase {
     std::string row_23, row_24, row_25;  // rows 1..22 always show old rows 2..23
 };
 
+// A text is drawn in runs taken several characters at a time with a rest
+// one by one: every length up to three of the widest steps, from columns
+// that start them at every offset, puts each distinct character in its own
+// cell and nothing past the run.
+TEST_F(Print, EveryRunLengthPutsEachCharacterInItsCell) {
+    for (int column : {1, 2, 5, 8, 11, 38}) {
+        for (int length = 1; length <= 26; ++length) {
+            SetUp();
+            const std::string text = s100.substr(static_cast<std::size_t>(length), length);
+            locate(7, column);
+            print_text(text, Separator::join);
+            EXPECT_EQ(text_row(7), dots({{column, text}}))
+                << "column " << column << ", length " << length;
+            EXPECT_EQ(display_state.text.column, column + length);
+        }
+    }
+}
+
 TEST_F(Print, LineEndsAtTheWindowBottomAndBelowItScrollRowsOneTo24) {
     auto letters = [](int row) { return std::string(80, static_cast<char>('A' + row - 1)); };
     const std::string wrapped = row_with(' ', {{1, s100.substr(80)}});
