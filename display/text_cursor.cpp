@@ -36,7 +36,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -79,42 +78,12 @@ void out_bytes(const char* bytes, std::size_t count) {
     }
 }
 
-// The glyph of the byte `shift` bits up in a word of eight characters.
-inline std::uint64_t glyph_in_word(std::uint64_t word, int shift) {
-    return glyphs_by_code[(word >> shift) & 0xFF];
-}
-
-// Draws `run` characters into consecutive cells. Eight at a time from one
-// 8-byte read of the characters, taken apart in registers: the loop is bound
-// by its loads, and this spends one load on eight characters where a byte
-// read each spent eight. The glyphs are loaded before they are stored, so the
-// stores (which could alias the characters) do not hold the next loads back.
-// Then four at a time, then one; nothing past `run` is read. Forced inline:
-// with the wider step GCC would otherwise call it, and the call costs more
-// than the loads saved (measured on a listing line).
-[[gnu::always_inline]] inline void draw_run(std::uint64_t* cell, const char* chars, std::size_t run) {
-    static_assert(std::endian::native == std::endian::little, "characters in memory order");
+// Draws `run` characters into consecutive cells. Four at a time: the glyphs
+// are loaded before they are stored, so the stores (which could alias the
+// characters) do not hold the next loads back, and the loop's own counting is
+// paid once per four cells.
+inline void draw_run(std::uint64_t* cell, const char* chars, std::size_t run) {
     std::size_t i = 0;
-    for (; i + 8 <= run; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, chars + i, sizeof word);
-        const std::uint64_t g0 = glyph_in_word(word, 0);
-        const std::uint64_t g1 = glyph_in_word(word, 8);
-        const std::uint64_t g2 = glyph_in_word(word, 16);
-        const std::uint64_t g3 = glyph_in_word(word, 24);
-        const std::uint64_t g4 = glyph_in_word(word, 32);
-        const std::uint64_t g5 = glyph_in_word(word, 40);
-        const std::uint64_t g6 = glyph_in_word(word, 48);
-        const std::uint64_t g7 = glyph_in_word(word, 56);
-        cell[i] = g0;
-        cell[i + 1] = g1;
-        cell[i + 2] = g2;
-        cell[i + 3] = g3;
-        cell[i + 4] = g4;
-        cell[i + 5] = g5;
-        cell[i + 6] = g6;
-        cell[i + 7] = g7;
-    }
     for (; i + 4 <= run; i += 4) {
         const std::uint64_t g0 = glyphs_by_code[static_cast<unsigned char>(chars[i])];
         const std::uint64_t g1 = glyphs_by_code[static_cast<unsigned char>(chars[i + 1])];
