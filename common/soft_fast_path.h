@@ -99,24 +99,21 @@ QUILLFEN_SOFT_INLINE bool add(SoftExtended a, SoftExtended b, bool negate_b, Sof
         flags = 0;
         return true;
     }
-    // The larger magnitude into a, by masks rather than a branch: where the
-    // benchmark adds a pseudo-random term which operand is larger is as good
-    // as random. (exponent, significand) compared as one key: the borrow of
-    // the significands' difference taken into the exponents' one.
-    const std::uint64_t swap =
-        0 - static_cast<std::uint64_t>(int{a.exponent} - int{b.exponent} -
-                                           static_cast<int>(a.significand < b.significand) <
-                                       0);
+    // The larger magnitude into a, selected rather than branched on: where
+    // the benchmark adds a pseudo-random term which operand is larger is as
+    // good as random. (exponent, significand) compared as one key: the
+    // borrow of the significands' difference taken into the exponents' one.
     // Whether the magnitudes subtract does not depend on the order; b's sign
     // is not needed after it.
     const bool subtract = a.negative != b.negative;
-    const std::uint64_t significands = (a.significand ^ b.significand) & swap;
-    a.significand ^= significands;
-    b.significand ^= significands;
-    const std::uint16_t exponents = static_cast<std::uint16_t>((a.exponent ^ b.exponent) & swap);
-    a.exponent ^= exponents;
-    b.exponent ^= exponents;
-    a.negative = a.negative != (subtract & (swap != 0));
+    const bool swap =
+        int{a.exponent} - int{b.exponent} - static_cast<int>(a.significand < b.significand) < 0;
+    const std::uint64_t larger = swap ? b.significand : a.significand;
+    const std::uint64_t smaller = swap ? a.significand : b.significand;
+    const std::uint16_t larger_exponent = swap ? b.exponent : a.exponent;
+    const std::uint16_t smaller_exponent = swap ? a.exponent : b.exponent;
+    a = SoftExtended{swap ? b.negative : a.negative, larger_exponent, larger};
+    b = SoftExtended{false, smaller_exponent, smaller};
     const int distance = a.exponent - b.exponent;
     if (distance > 64) {
         // |b| < 2^-65 |a|: less than half of either neighbouring step of a.
@@ -129,19 +126,21 @@ QUILLFEN_SOFT_INLINE bool add(SoftExtended a, SoftExtended b, bool negate_b, Sof
     // a 128-bit value whose point lies between them; exact, as distance <= 64.
     // Kept in two 64-bit words: 128-bit shifts and sums go through memory.
     const std::uint64_t high = distance < 64 ? b.significand >> (distance & 63) : 0;
-    const std::uint64_t low = (b.significand << ((64 - distance) & 63)) &
-                              (0 - static_cast<std::uint64_t>(distance != 0));
+    const std::uint64_t low =
+        (b.significand << ((64 - distance) & 63)) & (0 - static_cast<std::uint64_t>(distance != 0));
     int e = a.exponent;
     std::uint64_t keep;
     std::uint64_t rest;
     if (!subtract) {
         const std::uint64_t sum = a.significand + high;
-        // A carry out of the top: one bit more, the bit shifted out kept as a
-        // sticky bit; made by shifts and masks, not a branch (the optimiser
-        // turns a selection here into one), as the rounding is.
+        // A carry out of the top: one bit more, made by shifts and masks, not
+        // a branch (the optimiser turns a selection here into one), as the
+        // rounding is. The bit shifted out of low is always 0 then: a sum
+        // carries only from a distance of 63 down (at 64, high is 0), where
+        // low is b's significand shifted left by at least one place.
         const std::uint64_t carry = static_cast<std::uint64_t>(sum < high);
         keep = (sum >> carry) | (carry << 63);
-        rest = (low >> carry) | (low & carry) | ((sum << 63) & (0 - carry));
+        rest = (low >> carry) | ((sum << 63) & (0 - carry));
         e += static_cast<int>(carry);
     } else {
         // a·2^64 − (high·2^64 + low): the low word borrows from the high one.
