@@ -10,7 +10,8 @@
 //
 // Special cases: with no terminal every call is a no-op and the surface lives
 // in memory only. A terminal smaller than 80 x 25 is refused with one line on
-// standard error naming the size needed and the size found; one that reports
+// standard error naming the size needed, the size found and the error (5,
+// Illegal function call) with which the caller ends the run; one that reports
 // no size at all is trusted to be large enough. A terminal type that cannot
 // address the cursor (TERM=dumb) is refused the same way, with a line that
 // names the type. The bytes come from the terminal's capability record
@@ -23,6 +24,7 @@
 
 #include <cstdio>
 
+#include "common/types.h"
 #include "display/cell_character_map.h"
 #include "display/font.h"
 #include "display/terminal_refresh.h"
@@ -30,14 +32,20 @@
 
 namespace {
 
+// Both refusals end the run with this error; the line says so, in the
+// report's own words, so that the report that follows is not a riddle.
+constexpr const char* refusal_error = "the run ends with error 5, Illegal function call";
+static_assert(error_illegal_function_call == 5);
+
 constexpr int present_timeout_ms = 10000;
 constexpr int leave_timeout_ms = 1000;
 
 void refuse_size(TerminalSize found) {
     char line[200];
     int n = std::snprintf(line, sizeof line,
-                          "quillfen: terminal is %dx%d, needs at least %dx%d (columns x rows)\n",
-                          found.columns, found.rows, cell_grid_columns, cell_grid_rows);
+                          "quillfen: terminal is %dx%d, needs at least %dx%d (columns x rows); %s\n",
+                          found.columns, found.rows, cell_grid_columns, cell_grid_rows,
+                          refusal_error);
     if (n > 0) (void)!write(STDERR_FILENO, line, static_cast<std::size_t>(n));
 }
 
@@ -45,8 +53,8 @@ void refuse_type(const char* name) {
     char line[256];  // the name is at most 63 characters
     int n = std::snprintf(line, sizeof line,
                           "quillfen: terminal type '%s' cannot move the cursor, so it cannot "
-                          "show the surface; set TERM to the terminal's real type\n",
-                          name);
+                          "show the surface; set TERM to the terminal's real type; %s\n",
+                          name, refusal_error);
     if (n > 0) (void)!write(STDERR_FILENO, line, static_cast<std::size_t>(n));
 }
 

@@ -10,7 +10,12 @@ namespace {
 
 constexpr int present_timeout_ms = 10000;
 constexpr int leave_timeout_ms = 1000;
-constexpr char clear_screen[] = "\x1b[0m\x1b[H\x1b[2J";
+// The screen around the picture takes the picture's black (colour 16 of the
+// 256-colour cube is 0,0,0 as the picture's is), so the frame's white edges
+// stand out on a terminal whose own background is white too; the end clears
+// in the terminal's own colours again.
+constexpr char clear_to_picture_background[] = "\x1b[0;40m\x1b[48;5;16m\x1b[H\x1b[2J";
+constexpr char clear_to_terminal_colours[] = "\x1b[0m\x1b[H\x1b[2J";
 
 }  // namespace
 
@@ -69,7 +74,7 @@ void PixelPresenter::leave() {
         out_.clear();
         sent_ = 0;
         if (encoding_ == PixelEncoding::kitty) encode_kitty_delete(pixel_kitty_image_id, out_);
-        out_ += clear_screen;
+        out_ += clear_to_terminal_colours;
         finish_pending(leave_timeout_ms);
     }
     active_ = false;
@@ -79,7 +84,7 @@ void PixelPresenter::leave() {
 void PixelPresenter::build(const SurfaceCells& cells) {
     out_.clear();
     sent_ = 0;
-    if (clear_first_) out_ += clear_screen;
+    if (clear_first_) out_ += clear_to_picture_background;
     const SurfaceCells* shown = shown_valid_ ? &shown_ : nullptr;
     if (encoding_ == PixelEncoding::sixel)
         encode_sixel(cells, shown, scale_, out_);

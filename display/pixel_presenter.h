@@ -20,6 +20,10 @@
 // cannot hold scale 1 is refused: enter returns false, and the caller shows
 // cells instead.
 //
+// Background: the first refresh clears the screen to the picture's black,
+// so the margin around the picture is the picture's background whatever the
+// terminal's own; leaving clears it in the terminal's colours again.
+//
 // Special cases: after a resize the next refresh clears the screen and
 // sends the whole picture at the new scale; a resize to an area too small
 // stops the refreshes (resize returns false) until one that fits. A sink
@@ -75,7 +79,7 @@ public:
     bool resize(const TerminalPixels& area);
 
     // Finishes the refresh in flight and removes the picture (kitty: the
-    // image deleted; both: the screen cleared).
+    // image deleted; both: the screen cleared in the terminal's colours).
     void leave();
 
     bool active() const { return active_; }

@@ -11,7 +11,10 @@ if(NOT pages OR NOT copyright)
   message(FATAL_ERROR "prepare-package: no man pages or copyright file under ${CPACK_TEMPORARY_INSTALL_DIRECTORY}")
 endif()
 get_filename_component(docdir "${copyright}" DIRECTORY)
-configure_file("${CPACK_QUILLFEN_CHANGELOG}" "${docdir}/changelog" COPYONLY)
+# Its mode is set here, not taken from the source tree, whose files a clone
+# under umask 002 leaves group-writable.
+configure_file("${CPACK_QUILLFEN_CHANGELOG}" "${docdir}/changelog" COPYONLY
+  FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 foreach(file ${pages} "${docdir}/changelog")
   execute_process(COMMAND gzip -9nf "${file}" RESULT_VARIABLE status)
   if(NOT status EQUAL 0)

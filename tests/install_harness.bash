@@ -17,7 +17,7 @@ contains() {  # contains DESCRIPTION TEXT PART
     esac
 }
 needs() {  # needs COMMAND PACKAGE
-    command -v "$1" >/dev/null || { echo "FAIL: $1 is missing (tools/install-deps.sh installs $2)"; exit 1; }
+    command -v "$1" >/dev/null || { echo "FAIL: $1 is missing (tools/install-deps.sh --tests installs $2)"; exit 1; }
 }
 finish() {
     [ "$failures" -eq 0 ] || exit 1

@@ -36,7 +36,11 @@ struct FakeTerminal {
     }
 };
 
-const std::string clear = "\x1b[0m\x1b[H\x1b[2J";
+// Before the picture the screen is cleared to its black (on a white terminal
+// the frame's edges would vanish into the margin); at the end to the
+// terminal's own colours.
+const std::string clear = "\x1b[0;40m\x1b[48;5;16m\x1b[H\x1b[2J";
+const std::string clear_at_end = "\x1b[0m\x1b[H\x1b[2J";
 const TerminalPixels xterm_area = {120, 40, 720, 520};  // 6 x 13 cells
 
 class PixelPresenterTest : public ::testing::Test {
@@ -178,10 +182,10 @@ TEST_F(PixelPresenterTest, LeaveFinishesTheFrameThenRemovesThePicture) {
         std::string expected = clear;
         if (encoding == PixelEncoding::sixel) {
             encode_sixel(cells, nullptr, 1, expected);
-            expected += clear;
+            expected += clear_at_end;
         } else {
             encode_kitty(cells, nullptr, 1, pixel_kitty_image_id, expected);
-            expected += "\x1b_Ga=d,d=I,i=1363542017,q=2\x1b\\" + clear;
+            expected += "\x1b_Ga=d,d=I,i=1363542017,q=2\x1b\\" + clear_at_end;
         }
         EXPECT_EQ(terminal.received, expected);
         EXPECT_FALSE(presenter.active());

@@ -5,7 +5,9 @@
 #      screenshot must equal it in every one of the 640 x 400 pixels.
 #   2. The program itself, run with QUILLFEN_DISPLAY=sixel, at its key wait:
 #      the same, except the cells of the result digits (the elapsed time
-#      differs from run to run), and nothing on standard error.
+#      differs from run to run), and nothing on standard error; again in an
+#      xterm with a white background, whose margin around the picture must
+#      then be the picture's black.
 #   3. Where kitty is installed, parts 1 and 2 again through the kitty
 #      graphics protocol in kitty (Mesa's software renderer: no GPU needed).
 # In 1 and 3 the terminal must also have answered nothing on its input; in
@@ -16,7 +18,7 @@ set -euo pipefail
 
 build_dir=$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)
 for tool in Xvfb xterm xwd convert compare; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (tools/install-deps.sh)"; exit 1; }
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (tools/install-deps.sh --tests)"; exit 1; }
 done
 for program in quillfen pixel-show key-wait-picture; do
     [ -x "$build_dir/$program" ] || { echo "FAIL: $build_dir/$program is not built"; exit 1; }
@@ -97,8 +99,8 @@ check_no_answer() {  # TERMINAL
 
 # The two terminals, each running one of the work folder's scripts; the
 # client's process id is left in $client for stop_client.
-start_xterm() {  # SCRIPT
-    xterm -ti vt340 -b 0 -bw 0 -geometry 120x40+0+0 -e bash "$work/$1" 2>"$work/xterm.log" &
+start_xterm() {  # SCRIPT [XTERM OPTION...]
+    xterm -ti vt340 -b 0 -bw 0 -geometry 120x40+0+0 "${@:2}" -e bash "$work/$1" 2>"$work/xterm.log" &
     client=$!
 }
 start_kitty() {  # SCRIPT
@@ -147,6 +149,20 @@ check_run() {  # TERMINAL
 run_script sixel
 start_xterm run.sh
 check_run xterm
+stop_client
+
+# 2b. The same on a white terminal background: the picture as before, its
+# frame's four edges included, and the rest of the text area (x 640 .. 719,
+# y 400 .. 519) the picture's black, so that the white right and bottom
+# edges do not run into a white margin.
+margin_white() {  # WIDTH HEIGHT: white pixels of the top left area outside the picture
+    xwd -root -silent | convert xwd:- -crop "$1x$2+0+0" +repage -colorspace gray -threshold 50% \
+        -fill black -draw "rectangle 0,0 639,399" -format '%[fx:round(mean*w*h)]' info:
+}
+start_xterm run.sh -bg white -fg black
+check_run "xterm on a white background"
+white=$(margin_white 720 520)
+[ "$white" = 0 ] || fail "xterm on a white background: $white white pixels around the picture"
 stop_client
 
 # 3. The kitty graphics protocol in kitty, where it is installed.
