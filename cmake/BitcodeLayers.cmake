@@ -37,7 +37,10 @@ function(quillfen_bitcode_layers)
     foreach(property LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
       get_target_property(value ${plain} ${property})
       if(value)
+        # A private link of a static library is recorded as $<LINK_ONLY:...>.
         list(TRANSFORM value REPLACE "^quillfen_(${layer_names_regex})$" "quillfen_lto_\\1")
+        list(TRANSFORM value REPLACE "^[$]<LINK_ONLY:quillfen_(${layer_names_regex})>$"
+             "$<LINK_ONLY:quillfen_lto_\\1>")
         set_target_properties(${twin} PROPERTIES ${property} "${value}")
       endif()
     endforeach()
