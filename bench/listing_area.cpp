@@ -26,10 +26,7 @@ void begin_step() {
 
 template <class X>
 void end_step(double value_a, double value_b, double value_c, std::string_view tail) {
-    print_number(value_a, Separator::zone);
-    print_number(value_b, Separator::zone);
-    print_number(value_c, Separator::join);
-    print_text(tail, Separator::line_end);
+    print_step_line(value_a, value_b, value_c, tail);
     if (compare_values(widen<X>(row_counter), widen<X>(page_steps)) == Ordering::equal) {
         row_counter = 0.0f;
         locate(home_row, home_column);

@@ -45,6 +45,9 @@ void fill_box(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2
 void locate(int row, int column);
 void print_text(std::string_view text, Separator separator);
 void print_number(double value, Separator separator);
+// One listing line: print_number (a, zone), print_number (b, zone),
+// print_number (c, join) and print_text (tail, line_end), laid out at once.
+void print_step_line(double value_a, double value_b, double value_c, std::string_view tail);
 
 // Key wait and program end (display/key_wait.cpp, display/program_end.cpp).
 // wait_key holds the picture until the next key reaches the terminal; the

@@ -1,7 +1,8 @@
 // DecimalScaling: the first step of the number text, |value| x 10^m rounded as
-// the x87 rounds it, in exact integer arithmetic.
+// the x87 rounds it, in exact integer arithmetic, and the fifteen rounded
+// digits from one exact product wherever that product can tell them.
 //
-// Method: one product by a table factor per non-zero octal digit of |m|
+// The chain. One product by a table factor per non-zero octal digit of |m|
 // (lowest first), each the nearest extended value of its power of ten, then
 // one product by a tenth when the result reaches L. Every product is the exact
 // 128-bit product of the two 64-bit significands, rounded to a 64-bit
@@ -12,12 +13,62 @@
 // its settings; and it needs no settings at all, so the caller's x87 control
 // word is never read or changed.
 //
+// The one product. The text of a double depends on the chain's scaled value y
+// only through n and R = floor(y x 10^15 + h), h = 1/2 + 922·10^15·2^-64: the
+// 16-digit cut at 0.4998 of a unit and the 15-digit rounding by the 16th digit
+// fold into one, since floor((floor(X) + 5) / 10) = floor((X + 5) / 10) for
+// X = (y + 922·2^-64)·10^16. So R can be read off any value close enough to
+// z_c = y x 10^15: here z_f = s x G, the value's 64-bit significand s times
+// the nearest 64-bit significand G of 10^(15-n), exact in 128 bits, with h
+// added exactly (h·2^77 is whole).
+//
+// Where the boundaries are: R changes where z + h crosses a whole number; the
+// chain's correction by a tenth happens where y crosses L, that is where z
+// crosses 10^15 - 922·10^15·2^-64, above 10^15 - h.
+//
+// How far apart z_c and z_f can be. Each table factor of the chain is the
+// nearest extended value of its power of ten and each product is rounded to
+// nearest, so each of its at most 3 + 3 steps multiplies the exact value by
+// (1 + d) with |d| <= 2^-64 (half a unit of a significand of at least 2^63):
+// |z_c - z| < z·((1 + 2^-64)^6 - 1) < z·6.0001·2^-64 for the exact
+// z = |value| x 10^(15-n) when the chain makes no correction. G is nearest
+// too, |z_f - z| <= z·2^-64. So |z_c - z_f| < z·7.0002·2^-64, which is below
+// 3.8·10^-4 for z < 10^15 and below 4.1·10^-4 for z up to 1.07·10^15, the
+// largest z that the estimate gives (it is the digit count or one less, and
+// one less only just above a power of ten). Over 20 million random doubles
+// the largest difference seen was 2.4·10^-4.
+//
+// When the product decides. With w = z_f + h, R = floor(w) is taken when
+// the first eleven bits of w's fraction are neither all zero nor all one
+// (2^-11 <= frac(w) < 1 - 2^-11; 2^-11 > 4.8·10^-4) and floor(w) < 10^15.
+// Then z_c + h lies strictly between the same two whole numbers, so the
+// chain's R is the same; and z_c < 10^15 - h, below the correction's limit,
+// so the chain makes no correction and keeps n.
+//
+// The estimate one short. When floor(w) >= 10^15 + 1, z_c > 10^15 + 1 - h -
+// 4.1·10^-4 is past the limit, so the chain corrects once: its y gains a
+// tenth's factor and a rounding, 8 steps in all, and its n grows by one.
+// The product with the next factor down, 10^(14-n), gives z_f about 10^14
+// (at most 1.07·10^14), within 9.0003·2^-64·1.07·10^14 < 5.3·10^-5 of the
+// chain's, and is taken under the same test of its fraction, with n + 1.
+//
+// The rest goes the chain's way, bit for bit as before: a fraction within
+// 2^-11 of a whole number (about one value in a thousand at random; the
+// values next to a boundary in the tests include ones where the chain's own
+// rounding lands on the other side, which is what the guard is for), and a
+// first product's whole part of exactly 10^15 (the carry to 10^15, and L
+// itself). On a run's listing that is two numbers of its 1.2 million.
+//
 // Special cases: none arise. The operands are normal (a denormal double comes
-// in normalised), and the products stay near 1, far from overflow and
-// underflow, so no exception can occur and only the rounding needs care.
+// in normalised), the products stay near 1 (the chain) or between 10^14 and
+// 1.07·10^15 (the one product), so nothing overflows and no exception can
+// occur; the caller has taken zeros, infinities and NaNs out. For
+// 0 <= 15 - n <= 27 the one product's factor is exactly the power of ten; the
+// bound above does not need that.
 // Inline, because it runs three times in every benchmark step.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #include "display/number_text.h"
@@ -161,6 +212,224 @@ inline bool reaches_limit(ExtendedBits y) {
         ++n;
     }
     return y;
+}
+
+// ---- The fifteen digits from one product ------------------------------------
+// (the method and its proof are in the header comment above)
+
+// A power of ten 10^k as a 64-bit significand G (top bit set), rounded to
+// nearest, and the shift base: |value| x 10^k = s·G / 2^(shift_base - E) for
+// |value|'s extended significand s and biased exponent E.
+struct OneFactor {
+    std::uint64_t significand;
+    std::int32_t shift_base;
+};
+
+// The decimal exponent estimate from the biased extended exponent and the top
+// eight significand bits (the digit count before the point, or one less).
+constexpr std::int32_t exponent_estimate(std::int32_t biased, std::int32_t top) {
+    return (19728 * biased + 77 * (biased >> 8) + 154 * top - (4931 * 65536 + 4852)) >> 16;
+}
+
+// The factor powers 15 - n for n from one past the largest double's estimate
+// down to the smallest denormal's, and the powers 8 - n for the upper eight
+// digits (upper_eight).
+inline constexpr int lowest_power = 15 - exponent_estimate(1023 + 16383, 255) - 1 - 7;
+inline constexpr int highest_power = 15 - exponent_estimate(-1074 + 16383, 128);
+inline constexpr int one_factor_count = highest_power - lowest_power + 1;
+
+namespace exact {
+
+// A whole number of up to 13 x 64 bits, enough for 5^345, for the table's
+// generation at compile time. `used` counts the limbs that may be non-zero,
+// so that each step works on those alone.
+struct Wide {
+    std::uint64_t limb[13]{};
+    int used = 1;
+};
+
+constexpr int bit_length(const Wide& w) {
+    for (int i = w.used - 1; i >= 0; --i)
+        if (w.limb[i] != 0) return 64 * i + 64 - std::countl_zero(w.limb[i]);
+    return 0;
+}
+
+constexpr bool bit(const Wide& w, int i) {
+    return i >= 0 && ((w.limb[i / 64] >> (i % 64)) & 1u);
+}
+
+constexpr void times_five(Wide& w) {
+    std::uint64_t carry = 0;
+    for (int i = 0; i < w.used; ++i) {
+        const unsigned __int128 v = static_cast<unsigned __int128>(w.limb[i]) * 5 + carry;
+        w.limb[i] = static_cast<std::uint64_t>(v);
+        carry = static_cast<std::uint64_t>(v >> 64);
+    }
+    if (carry != 0) w.limb[w.used++] = carry;
+}
+
+// w x 2, with room for one more limb than `used` (the caller keeps w below 2^(64·13)).
+constexpr void twice(Wide& w) {
+    std::uint64_t carry = 0;
+    for (int i = 0; i < w.used; ++i) {
+        const std::uint64_t next = w.limb[i] >> 63;
+        w.limb[i] = (w.limb[i] << 1) | carry;
+        carry = next;
+    }
+    if (carry != 0) w.limb[w.used++] = carry;
+}
+
+constexpr bool at_least(const Wide& a, const Wide& b) {
+    const int used = a.used > b.used ? a.used : b.used;
+    for (int i = used - 1; i >= 0; --i)
+        if (a.limb[i] != b.limb[i]) return a.limb[i] > b.limb[i];
+    return true;
+}
+
+// a - b for a >= b.
+constexpr void subtract(Wide& a, const Wide& b) {
+    std::uint64_t borrow = 0;
+    for (int i = 0; i < a.used; ++i) {
+        const std::uint64_t d = a.limb[i] - b.limb[i];
+        const std::uint64_t next = (a.limb[i] < b.limb[i]) | (d < borrow);
+        a.limb[i] = d - borrow;
+        borrow = next;
+    }
+    while (a.used > 1 && a.limb[a.used - 1] == 0) --a.used;
+}
+
+// 5^j rounded to a 64-bit significand, ties to even: {G, x} with 5^j ~ G·2^x.
+constexpr OneFactor nearest_of(const Wide& w) {
+    const int length = bit_length(w);
+    std::uint64_t g = 0;
+    for (int i = 0; i < 64; ++i) g = (g << 1) | bit(w, length - 1 - i);
+    bool above_half = false;
+    const bool half = bit(w, length - 65);
+    for (int i = length - 66; i >= 0 && half && !above_half; --i) above_half = bit(w, i);
+    int x = length - 64;
+    if (half && (above_half || (g & 1))) {
+        if (++g == 0) {
+            g = std::uint64_t{1} << 63;
+            ++x;
+        }
+    }
+    return {g, x};
+}
+
+// 1/5^j rounded to a 64-bit significand: {G, x} with 5^-j ~ G·2^x, by 64
+// steps of long division of 2^(length + 63) by 5^j.
+constexpr OneFactor nearest_reciprocal_of(const Wide& five_j) {
+    const int length = bit_length(five_j);
+    Wide rest{};
+    rest.used = (length - 1) / 64 + 1;
+    rest.limb[(length - 1) / 64] = std::uint64_t{1} << ((length - 1) % 64);
+    std::uint64_t g = 0;
+    for (int i = 0; i < 64; ++i) {
+        twice(rest);
+        g <<= 1;
+        if (at_least(rest, five_j)) {
+            subtract(rest, five_j);
+            g |= 1;
+        }
+    }
+    twice(rest);  // 5^j is odd past j = 0, so the rest is never exactly half
+    if (at_least(rest, five_j) && ++g == 0) throw "a reciprocal that rounds up to 2^64";
+    return {g, -(length + 63)};
+}
+
+}  // namespace exact
+
+// Entry i is 10^(lowest_power + i).
+struct OneFactorTable {
+    OneFactor entry[one_factor_count];
+};
+
+inline constexpr OneFactorTable one_factors = [] {
+    OneFactorTable t{};
+    exact::Wide five{};
+    five.limb[0] = 1;
+    // 10^k = 5^k·2^k: from 5^0 up for k >= 0, reciprocals for k < 0.
+    for (int j = 0; j <= highest_power || j <= -lowest_power; ++j) {
+        if (j <= highest_power) {
+            const OneFactor f = exact::nearest_of(five);  // 10^j = G·2^(x + j)
+            t.entry[j - lowest_power] = {f.significand, 16446 - (f.shift_base + j)};
+        }
+        if (j > 0 && j <= -lowest_power) {
+            const OneFactor f = exact::nearest_reciprocal_of(five);  // 10^-j = G·2^(x - j)
+            t.entry[-j - lowest_power] = {f.significand, 16446 - (f.shift_base - j)};
+        }
+        exact::times_five(five);
+    }
+    return t;
+}();
+
+// h·2^77 for h = 1/2 + 922·5^15·2^-49 (= 1/2 + 922·10^15·2^-64), whole.
+inline constexpr unsigned __int128 half_and_step_77 =
+    (static_cast<unsigned __int128>(1) << 76) +
+    (static_cast<unsigned __int128>(922) * 30517578125u << 28);
+
+// The whole part of w = |value| x 10^power + h from one product, and whether
+// w's fraction is clear of a whole number by at least 2^-11.
+struct OneProduct {
+    std::uint64_t whole;
+    bool clear;
+};
+
+[[gnu::always_inline]] inline OneProduct one_product(std::uint64_t s, std::int32_t biased,
+                                                     int power) {
+    const OneFactor& f = one_factors.entry[power - lowest_power];
+    // z_f = s·G / 2^shift with shift 77 to 81 (z_f is 10^14 to 1.07·10^15 and
+    // s·G is 2^126 to 2^128). A double's significand fills at most 53 of the
+    // 64 bits of s, so s >> (shift - 77) is exact and puts the binary point of
+    // every product at bit 77: the whole part is the high word's bits from 13
+    // on, the fraction's first eleven bits are bits 2 to 12.
+    const int shift = f.shift_base - biased;
+    const unsigned __int128 w =
+        static_cast<unsigned __int128>(s >> (shift - 77)) * f.significand + half_and_step_77;
+    const std::uint64_t high = static_cast<std::uint64_t>(w >> 64);
+    const std::uint64_t first_eleven = (high >> 2) & 0x7FF;
+    return {high >> 13, first_eleven - 1 < 0x7FE};
+}
+
+// The fifteen rounded digits R (10^14 <= R < 10^15) and the decimal exponent
+// of a finite non-zero magnitude with extended significand s and biased
+// exponent E (s from a double: its low eleven bits clear), from one product
+// (two where the estimate was one short);
+// false, with nothing set, where a product lies too close to a boundary to
+// tell (then the chain decides).
+[[gnu::always_inline]] inline bool fifteen_at_once(std::uint64_t s, std::int32_t biased,
+                                                   std::uint64_t& rounded, int& n) {
+    constexpr std::uint64_t ten_15 = 1000000000000000u;
+    int estimate = exponent_estimate(biased, static_cast<std::int32_t>(s >> 56));
+    OneProduct p = one_product(s, biased, 15 - estimate);
+    if (p.whole >= ten_15) [[unlikely]] {
+        // z_f + h >= 10^15 + 1 puts the chain's y past L: it corrects by a
+        // tenth, and its digits are those of the next power down. Below
+        // that, z lies in the carry to 10^15 or at L itself: the chain's way.
+        if (p.whole == ten_15) return false;
+        ++estimate;
+        p = one_product(s, biased, 15 - estimate);
+    }
+    if (!p.clear) return false;
+    rounded = p.whole;
+    n = estimate;
+    return true;
+}
+
+// The first eight of the fifteen digits, floor(R / 10^7), or one less, from
+// a product of its own that runs beside R's: floor(|value| x 10^(8-n)) by
+// the nearest significand of 10^(8-n), whose value (10^7 to 1.07·10^8) has
+// its binary point at bit 100 once s is brought down by shift - 100 (0 to 4,
+// exact, as in one_product). It misses floor(R / 10^7) only where R's
+// rounding carries into a multiple of 10^7 or the factor's rounding lands a
+// product just under one; the caller checks the remainder and divides there.
+[[gnu::always_inline]] inline std::uint64_t upper_eight(std::uint64_t s, std::int32_t biased,
+                                                        int n) {
+    const OneFactor& f = one_factors.entry[8 - n - lowest_power];
+    const int shift = f.shift_base - biased;
+    const unsigned __int128 product =
+        static_cast<unsigned __int128>(s >> (shift - 100)) * f.significand;
+    return static_cast<std::uint64_t>(product >> 64) >> 36;
 }
 
 }  // namespace decimal_scaling

@@ -43,28 +43,22 @@ struct Scaled {
     int exponent;  // n
 };
 
-[[gnu::always_inline]] inline Scaled scale_magnitude(std::uint64_t magnitude) {
-    // |value| as an extended: significand with explicit leading one, biased
-    // exponent E; a denormal double comes out normalised.
+// |value| as an extended: significand with explicit leading one and biased
+// exponent E; a denormal double comes out normalised.
+[[gnu::always_inline]] inline ExtendedBits widened(std::uint64_t magnitude) {
     const int field = static_cast<int>(magnitude >> 52);
-    std::uint64_t significand;
-    std::int32_t biased;
-    if (field != 0) [[likely]] {
-        significand = sign_bit | (magnitude << 11);
-        biased = field - 1023 + 16383;
-    } else {
-        const int lead = std::countl_zero(magnitude);
-        significand = magnitude << lead;
-        biased = -1011 - lead + 16383;
-    }
-    const std::int32_t top = static_cast<std::int32_t>(significand >> 56);
+    if (field != 0) [[likely]]
+        return {sign_bit | (magnitude << 11), static_cast<std::uint16_t>(field - 1023 + 16383)};
+    const int lead = std::countl_zero(magnitude);
+    return {magnitude << lead, static_cast<std::uint16_t>(-1011 - lead + 16383)};
+}
 
+[[gnu::always_inline]] inline Scaled scale_magnitude(std::uint64_t magnitude) {
+    const ExtendedBits a = widened(magnitude);
     // Decimal exponent estimate: the digit count before the point or one less.
-    // Arithmetic shift floors a negative quotient.
-    const std::int32_t n =
-        (19728 * biased + 77 * (biased >> 8) + 154 * top - (4931 * 65536 + 4852)) >> 16;
+    const int n = decimal_scaling::exponent_estimate(
+        a.biased_exponent, static_cast<std::int32_t>(a.significand >> 56));
     int exponent = n;
-    const ExtendedBits a{significand, static_cast<std::uint16_t>(biased)};
     return {decimal_scaling::scaled_bits(a, -n, exponent), exponent};
 }
 
@@ -189,6 +183,11 @@ inline int used_bytes(std::uint64_t bytes) {
     return 8 - static_cast<int>(static_cast<unsigned>(std::countl_zero(bytes)) / 8);
 }
 
+// The same for bytes known to be non-zero, with no case for zero.
+inline int used_bytes_of_nonzero(std::uint64_t bytes) {
+    return 8 - __builtin_clzll(bytes) / 8;
+}
+
 // The 16-digit stage on the bits of a double.
 inline DecimalDigits digits_of_bits(std::uint64_t bits) {
     DecimalDigits d;
@@ -303,6 +302,52 @@ inline int write_word(char* out, std::uint64_t bits, std::uint64_t magnitude) {
     return 1 + length;
 }
 
+// The fifteen digits by the chain of rounded products, where one product
+// cannot tell (decimal_scaling.h): as two words of digit bytes, first digit
+// in the lowest byte of `first`, the byte after the fifteenth zero; returns
+// the decimal exponent. Out of line, so that the one-product path keeps its
+// few registers.
+[[gnu::noinline, gnu::cold]] int chained_fifteen(std::uint64_t magnitude, std::uint64_t& first,
+                                                 std::uint64_t& second) {
+    const Scaled s = scale_magnitude(magnitude);
+    const Rounded15 r = rounded_fifteen(s.y);
+    if (r.carried) {
+        first = 1;  // 10^15: the digit "1" one place up
+        second = 0;
+        return s.exponent + 1;
+    }
+    sixteen_digit_bytes(r.upper, r.lower, first, second);
+    second &= last_digit_cleared;
+    return s.exponent;
+}
+
+// The exponent part after the letter, for every exponent a text can have:
+// byte 0 left for the letter, then the sign and two or three digits, so that
+// the whole part is one eight-byte store.
+constexpr int lowest_exponent = -330;
+constexpr int highest_exponent = 330;
+
+struct ExponentWords {
+    std::uint64_t word[highest_exponent - lowest_exponent + 1];
+};
+
+constexpr ExponentWords exponent_words = [] {
+    ExponentWords t{};
+    for (int e = lowest_exponent; e <= highest_exponent; ++e) {
+        const int a = e < 0 ? -e : e;
+        std::uint64_t w = std::uint64_t(e < 0 ? '-' : '+') << 8;
+        int at = 16;
+        if (a >= 100) {
+            w |= std::uint64_t('0' + a / 100) << at;
+            at += 8;
+        }
+        w |= std::uint64_t('0' + a / 10 % 10) << at;
+        w |= std::uint64_t('0' + a % 10) << (at + 8);
+        t.word[e - lowest_exponent] = w;
+    }
+    return t;
+}();
+
 // Writes the text of a double's bits at out (number_text_room bytes) with
 // `significance` digits and exponent letter `letter`; returns its length.
 //
@@ -316,40 +361,53 @@ template <int significance>
 inline int write_text(std::uint64_t bits, char* out, char letter) {
     static_assert(significance == 15 || significance == 7);
     const std::uint64_t magnitude = bits & ~sign_bit;
-    // A minus for a set sign bit on a non-zero value; without a branch, as
-    // the listing's signs follow no pattern.
-    out[0] = static_cast<char>(' ' + ('-' - ' ') * ((bits >> 63) & (magnitude != 0)));
-    if (magnitude == 0) [[unlikely]] {
-        out[1] = '0';
-        return 2;
-    }
-    if ((magnitude & exponent_field) == exponent_field) [[unlikely]]
+    // A minus for a set sign bit, without a branch, as the listing's signs
+    // follow no pattern; zero, which takes a blank whatever its sign, and
+    // infinities and NaNs are told apart by one comparison (magnitude - 1
+    // wraps for zero) and written out of the way.
+    out[0] = static_cast<char>(' ' + ('-' - ' ') * (bits >> 63));
+    if (magnitude - 1 >= exponent_field - 1) [[unlikely]] {
+        if (magnitude == 0) {
+            out[0] = ' ';
+            out[1] = '0';
+            return 2;
+        }
         return write_word(out, bits, magnitude);
+    }
 
-    const Scaled s = scale_magnitude(magnitude);
-    int n = s.exponent;
+    int n;
     // The digits in two words: the first digit in the lowest byte of `first`;
     // the significance's digits end in a zero byte that never counts as one.
     std::uint64_t first, second;
     int k;
     if constexpr (significance == 15) {
-        const Rounded15 r = rounded_fifteen(s.y);
-        if (r.carried) [[unlikely]] {
-            first = 1;  // 10^15: the digit "1" one place up
-            second = 0;
-            ++n;
+        const ExtendedBits a = widened(magnitude);
+        std::uint64_t rounded;
+        if (decimal_scaling::fifteen_at_once(a.significand, a.biased_exponent, rounded, n))
+            [[likely]] {
+            // The fifteen digits and a zero as two halves of eight, the upper
+            // from its own product so that the split waits for no division.
+            constexpr std::uint64_t ten_7 = 10000000u, ten_8 = 100000000u;
+            std::uint64_t upper = decimal_scaling::upper_eight(a.significand, a.biased_exponent, n);
+            std::uint64_t lower = rounded * 10 - upper * ten_8;
+            if (lower >= ten_8) [[unlikely]] {
+                upper = rounded / ten_7;
+                lower = rounded % ten_7 * 10;
+            }
+            sixteen_digit_bytes(upper, lower, first, second);
         } else {
-            sixteen_digit_bytes(r.upper, r.lower, first, second);
-            second &= last_digit_cleared;
+            n = chained_fifteen(magnitude, first, second);
         }
         // Selected, not branched on: whether the last seven digits are all
         // zero changes from value to value in the exact phases.
         const bool long_text = second != 0;
-        k = (long_text ? 8 : 0) + used_bytes(long_text ? second : first);
+        k = (long_text ? 8 : 0) + used_bytes_of_nonzero(long_text ? second : first);
     } else {
         // The seven digits and the next one, plus 5 in the next one's place:
         // the seven digits of that are the rounded ones, and the eighth byte,
         // cleared, is the zero that ends them.
+        const Scaled s = scale_magnitude(magnitude);
+        n = s.exponent;
         const std::uint64_t kept_and_next = sixteen_digits(s.y) / powers_of_ten[8] + 5;
         if (kept_and_next >= powers_of_ten[8]) [[unlikely]] {
             first = 1;
@@ -364,6 +422,7 @@ inline int write_text(std::uint64_t bits, char* out, char letter) {
         (static_cast<unsigned __int128>(second + ascii_zeros) << 64) | (first + ascii_zeros);
     const unsigned __int128 zeros =
         (static_cast<unsigned __int128>(ascii_zeros) << 64) | ascii_zeros;
+    const unsigned __int128 point_and_zeros = zeros << 8 | '.';
 
     const int p = n;      // digits before the point
     const int q = n - k;  // the place of the last digit
@@ -372,19 +431,12 @@ inline int write_text(std::uint64_t bits, char* out, char letter) {
         out[1] = static_cast<char>('0' + (first & 0xFF));
         out[2] = '.';
         store16(out + 3, digits >> 8);
-        int at = k > 1 ? k + 2 : 2;
-        int e = p - 1;
-        out[at] = letter;
-        out[at + 1] = e < 0 ? '-' : '+';
-        at += 2;
-        if (e < 0) e = -e;
-        if (e >= 100) {
-            out[at++] = static_cast<char>('0' + e / 100);
-            e %= 100;
-        }
-        out[at] = static_cast<char>('0' + e / 10);
-        out[at + 1] = static_cast<char>('0' + e % 10);
-        return at + 2;
+        const int at = k > 1 ? k + 2 : 2;
+        const int e = p - 1;
+        const std::uint64_t tail =
+            exponent_words.word[e - lowest_exponent] | static_cast<unsigned char>(letter);
+        std::memcpy(out + at, &tail, 8);
+        return at + 4 + (e <= -100 || e >= 100);
     }
     if (p <= 0) {  // point, -p zeros, the digits
         out[1] = '.';

@@ -27,11 +27,16 @@
 // the x87 rounds at 64-bit precision, to nearest (display/decimal_scaling.h),
 // so the caller's x87 settings neither matter nor change. No heap is used.
 //
-// Speed. The 16 digits are one 128-bit multiplication of the fraction by
-// 10^16, the 15-digit rounding one division by ten of that whole number, and
-// the digits go to text eight at a time in one 64-bit word. The text is
-// written straight into the caller's buffer with a few overlapping 16-byte
-// stores, which is why the buffer needs number_text_room bytes.
+// Speed. For doubles the fifteen rounded digits come from one exact 128-bit
+// product of the value by the nearest significand of 10^(15-n), which is
+// taken only where it cannot differ from the chain's result
+// (display/decimal_scaling.h proves where): all but about one value in a
+// thousand at random, two of a run's 1.2 million. The chain runs, out of
+// line, for the rest. The digits go to text eight at a time in one 64-bit
+// word (SSE2: both halves in one register), and the text is written straight
+// into the caller's buffer with a few overlapping 16-byte stores, the
+// exponent part after the letter as one 8-byte store from a table, which is
+// why the buffer needs number_text_room bytes.
 #pragma once
 
 #include <cstdint>

@@ -19,6 +19,13 @@
 // line end commits the buffer up to it, so a signal that ends the run writes
 // the listing up to its last complete line.
 //
+// A listing line (three number items and a short tail, print_step_line) is
+// laid out at once by the same rules in the same order: each text is made
+// where it lands and the zone blanks after it are counted from its length;
+// on standard output the whole line is one reservation and one commit, on the
+// surface one run of cells per row it touches (one, unless a line end falls
+// inside it). Tails longer than 16 characters go item by item.
+//
 // Special cases: control characters (below 32) never occur in this program's
 // items; on the surface they take a cell and show as a blank, on standard
 // output they are passed through without moving the column counter. The fit
@@ -250,6 +257,131 @@ void print_chars(const char* chars, std::size_t length, Separator separator) {
     }
 }
 
+// ---- One listing line at a time ---------------------------------------------
+//
+// A listing line is three number items (zone, zone, join) and a short tail
+// (line_end). Laid out as one: each text is made where it lands, the zone
+// blanks after it are counted from its length, and the characters go out
+// together: on redirected output as one reservation and one commit, on the
+// surface as one run of cells per row (one row unless a line end falls
+// inside the line). The print rules are those of the items above, applied in
+// the same order, so every byte and cell is the same as item by item.
+
+// Tails longer than this go item by item (the program's are 1 and 4 blanks).
+constexpr std::size_t longest_step_tail = 16;
+// Sixteen blanks: the zone blanks of one separator (at most 14) in one store.
+constexpr char sixteen_blanks[17] = "                ";
+
+// Lays a line out on redirected output at `at`, which has room for the whole
+// line; returns the end and counts the line ends made.
+inline char* redirected_step(char* at, int& column, int& line_ends, const double (&values)[3],
+                             std::string_view tail) {
+    auto line_end = [&] {
+        at[0] = '\r';
+        at[1] = '\n';
+        at += 2;
+        column = 1;
+        ++line_ends;
+    };
+    for (int i = 0; i < 3; ++i) {
+        const int length = write_double_text(values[i], at);
+        at[length] = ' ';
+        const int item = length + 1;
+        if (needs_line_end(column, static_cast<std::size_t>(item))) [[unlikely]] {
+            std::memmove(at + 2, at, static_cast<std::size_t>(item));
+            line_end();
+        }
+        at += item;
+        column += item;
+        if (i == 2) break;  // C joins the tail
+        const int c0 = column - 1;
+        const int blanks = zone_width - c0 % zone_width;
+        if (c0 + blanks + zone_width > display_state.text.line_width) {
+            line_end();
+        } else {
+            std::memcpy(at, sixteen_blanks, 16);
+            at += blanks;
+            column += blanks;
+        }
+    }
+    if (needs_line_end(column, tail.size())) line_end();
+    int printable = 0;
+    for (std::size_t i = 0; i < tail.size(); ++i) {
+        at[i] = tail[i];
+        printable += static_cast<unsigned char>(tail[i]) >= 32;
+    }
+    at += tail.size();
+    column += printable;
+    line_end();
+    return at;
+}
+
+void print_redirected_step(const double (&values)[3], std::string_view tail) {
+    // Three items of at most 23 columns with a line end before each, two
+    // zones' blanks or line ends, the tail and two line ends, plus the room
+    // that a text's block stores need past its end.
+    constexpr std::size_t room =
+        3 * (2 + 23 + zone_width) + longest_step_tail + 4 + number_text_room;
+    char* const start = out_reserve(room);
+    int column = display_state.text.redirected_column;
+    int line_ends = 0;
+    char* const end = redirected_step(start, column, line_ends, values, tail);
+    out_commit(static_cast<std::size_t>(end - start));
+    display_state.output.committed = static_cast<std::sig_atomic_t>(display_state.output.used);
+    display_state.text.redirected_column = column;
+    for (int i = 0; i < line_ends; ++i) presenter_tick();
+}
+
+// The characters of a line on the surface, gathered by column, drawn a row
+// at a time: `from` is the first column not yet drawn on the cursor's row.
+struct SurfaceStep {
+    char chars[text_columns + 1 + number_text_room];  // by column - 1
+    int column;
+    int from;
+
+    void draw_gathered() {
+        TextState& t = display_state.text;
+        if (column > from)
+            draw_run(&display_state.surface.cells[t.row - 1][from - 1], chars + from - 1,
+                     static_cast<std::size_t>(column - from));
+    }
+    void line_end() {
+        draw_gathered();
+        SurfaceLine::line_end();
+        column = from = 1;
+    }
+};
+
+void print_surface_step(const double (&values)[3], std::string_view tail) {
+    display_state.surface.display_touched = true;
+    SurfaceStep s;
+    s.column = s.from = display_state.text.column;
+    for (int i = 0; i < 3; ++i) {
+        char* at = s.chars + s.column - 1;
+        const int length = write_double_text(values[i], at);
+        at[length] = ' ';
+        const int item = length + 1;
+        if (needs_line_end(s.column, static_cast<std::size_t>(item))) [[unlikely]] {
+            s.line_end();
+            std::memmove(s.chars, at, static_cast<std::size_t>(item));
+        }
+        s.column += item;
+        if (i == 2) break;
+        const int c0 = s.column - 1;
+        const int blanks = zone_width - c0 % zone_width;
+        if (c0 + blanks + zone_width > display_state.text.line_width) {
+            s.line_end();
+        } else {
+            std::memcpy(s.chars + s.column - 1, sixteen_blanks, 16);
+            s.column += blanks;
+        }
+    }
+    if (needs_line_end(s.column, tail.size())) s.line_end();
+    std::memcpy(s.chars + s.column - 1, tail.data(), tail.size());
+    s.column += static_cast<int>(tail.size());
+    s.line_end();
+}
+
 }  // namespace
 
 void text_output_init(bool redirected) {
@@ -316,4 +448,18 @@ void print_number(double value, Separator separator) {
     item[length] = ' ';
     display_state.surface.display_touched = true;
     print_item<SurfaceLine>(item, static_cast<std::size_t>(length) + 1, separator);
+}
+
+void print_step_line(double value_a, double value_b, double value_c, std::string_view tail) {
+    const double values[3] = {value_a, value_b, value_c};
+    if (tail.size() > longest_step_tail) [[unlikely]] {
+        print_number(value_a, Separator::zone);
+        print_number(value_b, Separator::zone);
+        print_number(value_c, Separator::join);
+        print_text(tail, Separator::line_end);
+    } else if (display_state.text.redirected) {
+        print_redirected_step(values, tail);
+    } else {
+        print_surface_step(values, tail);
+    }
 }

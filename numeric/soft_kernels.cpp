@@ -2,8 +2,10 @@
 
 #include <cstddef>
 #include <iterator>
+#include <utility>
 
 #include "numeric/soft_rounding.h"
+#include "numeric/soft_series.h"
 
 namespace {
 
@@ -196,41 +198,182 @@ SoftReduced soft_reduce_quarter_pi(SoftExtended magnitude) {
     return SoftReduced{quotient, r};
 }
 
-SoftExtended soft_sine_kernel(SoftExtended r) {
+SoftExtended soft_sine_kernel_general(SoftExtended r) {
     SoftExtended z = soft_multiply(r, r);
     SoftExtended tail = soft_multiply(soft_multiply(r, z), horner(z, sine_coefficients));
     return soft_add(r, tail);
 }
 
-SoftExtended soft_cosine_kernel(SoftExtended r) {
+SoftExtended soft_cosine_kernel_general(SoftExtended r) {
     SoftExtended z = soft_multiply(r, r);
     return soft_add(soft_one, soft_multiply(z, horner(z, cosine_coefficients)));
 }
 
-SoftSineCosine soft_sine_cosine_kernel(SoftExtended r) {
-    // The same operations on the same operands as the two kernels above, so
-    // the same bits; only the order in the instruction stream differs. Each
-    // Horner step waits on the one before it, so one chain alone leaves the
-    // core idle for most of every step; the two chains are independent, and
-    // written side by side their steps overlap. Nor can the new order change
-    // which trap comes first: |r| ≤ P keeps every value finite and at most 1 in
-    // magnitude, so a step can raise only inexact or underflow, neither of
-    // which traps.
-    static_assert(std::size(cosine_coefficients) == std::size(sine_coefficients) + 1);
-    constexpr std::size_t n = std::size(sine_coefficients);
-    SoftExtended z = soft_multiply(r, r);
-    SoftExtended s = sine_coefficients[n - 1];
-    SoftExtended c = soft_add(soft_multiply(cosine_coefficients[n], z), cosine_coefficients[n - 1]);
-    for (std::size_t i = n - 1; i-- > 0;) {
-        s = soft_add(soft_multiply(s, z), sine_coefficients[i]);
-        c = soft_add(soft_multiply(c, z), cosine_coefficients[i]);
-    }
-    SoftExtended sine = soft_add(r, soft_multiply(soft_multiply(r, z), s));
-    SoftExtended cosine = soft_add(soft_one, soft_multiply(z, c));
-    return SoftSineCosine{sine, cosine};
+namespace {
+
+// The smallest biased exponent of r for which the sine and cosine series
+// run on the specialised operations (numeric/soft_kernels.h proves their
+// claims for r in [2^-27, P]).
+constexpr int lowest_series_exponent = soft_exponent_bias - 27;
+
+// Horner's steps from p = c[n − 1] down to c[0], written out one after
+// another (each at its compile-time index), on the specialised operations.
+template <bool same_sign, class Ops, std::size_t n, std::size_t... i>
+QUILLFEN_SOFT_INLINE SoftExtended horner_steps(const Ops& ops, SoftExtended z,
+                                               const SoftExtended (&c)[n],
+                                               std::index_sequence<i...>) {
+    SoftExtended p = c[n - 1];
+    ((p = ops.template step<same_sign>(p, z, c[n - 2 - i])), ...);
+    return p;
 }
 
-SoftExtended soft_arctangent_kernel(SoftExtended x) {
+template <bool same_sign, class Ops, std::size_t n>
+QUILLFEN_SOFT_INLINE SoftExtended horner_steps(const Ops& ops, SoftExtended z,
+                                               const SoftExtended (&c)[n]) {
+    return horner_steps<same_sign>(ops, z, c, std::make_index_sequence<n - 1>());
+}
+
+// The sine and cosine series on the specialised operations: the same
+// operations on the same operands as the general kernels above.
+template <bool watched>
+SoftExtended sine_series(SoftExtended r) {
+    const soft_series::Ops<watched> ops{SoftSeriesKind::sine};
+    const SoftExtended z = ops.multiply(r, r);
+    const SoftExtended s = horner_steps<false>(ops, z, sine_coefficients);
+    return ops.template step<false>(ops.multiply(r, z), s, r);
+}
+
+template <bool watched>
+SoftExtended cosine_series(SoftExtended r) {
+    const soft_series::Ops<watched> ops{SoftSeriesKind::cosine};
+    const SoftExtended z = ops.multiply(r, r);
+    const SoftExtended c = horner_steps<false>(ops, z, cosine_coefficients);
+    return ops.template step<false>(z, c, soft_one);
+}
+
+// The pair's two chains, one step of each at a time from index n − 2 − i.
+template <class Ops, std::size_t... i>
+QUILLFEN_SOFT_INLINE void paired_steps(const Ops& ops, SoftExtended z, SoftExtended& s,
+                                       SoftExtended& c, std::index_sequence<i...>) {
+    constexpr std::size_t n = std::size(sine_coefficients);
+    ((s = ops.template step<false>(s, z, sine_coefficients[n - 2 - i]),
+      c = ops.template step<false>(c, z, cosine_coefficients[n - 2 - i])),
+     ...);
+}
+
+template <bool watched>
+SoftSineCosine sine_cosine_series(SoftExtended r) {
+    // Each step waits on the one before it, so one chain alone leaves the
+    // core idle for much of every step; the two chains are independent, and
+    // written side by side their steps overlap.
+    static_assert(std::size(cosine_coefficients) == std::size(sine_coefficients) + 1);
+    constexpr std::size_t n = std::size(sine_coefficients);
+    const soft_series::Ops<watched> ops{SoftSeriesKind::sine_cosine};
+    const SoftExtended z = ops.multiply(r, r);
+    SoftExtended s = sine_coefficients[n - 1];
+    SoftExtended c =
+        ops.template step<false>(cosine_coefficients[n], z, cosine_coefficients[n - 1]);
+    paired_steps(ops, z, s, c, std::make_index_sequence<n - 1>());
+    return SoftSineCosine{ops.template step<false>(ops.multiply(r, z), s, r),
+                          ops.template step<false>(z, c, soft_one)};
+}
+
+// True for an r of the kernels' contract (r in [0, P]) that the series
+// take; a zero, a subnormal and anything below 2^-27 take the general path.
+bool in_series_range(SoftExtended r) {
+    return r.exponent >= lowest_series_exponent;
+}
+
+// A kernel's series by its route: `general` outside the proved range
+// (counted for the watch), `series` with the watch while it is set (its
+// second argument is std::true_type then), else `series` plain.
+template <class General, class Series>
+QUILLFEN_SOFT_INLINE auto routed(SoftSeriesKind kind, bool in_range, SoftExtended x,
+                                 General general, Series series) {
+    if (!in_range) [[unlikely]] {
+        soft_series::note_general_call(kind);
+        return general(x);
+    }
+    if (soft_series_watch != nullptr) [[unlikely]]
+        return series(x, std::true_type{});
+    return series(x, std::false_type{});
+}
+
+}  // namespace
+
+SoftExtended soft_sine_kernel(SoftExtended r) {
+    return routed(SoftSeriesKind::sine, in_series_range(r), r, soft_sine_kernel_general,
+                  [](SoftExtended v, auto watched) { return sine_series<watched()>(v); });
+}
+
+SoftExtended soft_cosine_kernel(SoftExtended r) {
+    return routed(SoftSeriesKind::cosine, in_series_range(r), r, soft_cosine_kernel_general,
+                  [](SoftExtended v, auto watched) { return cosine_series<watched()>(v); });
+}
+
+SoftSineCosine soft_sine_cosine_kernel(SoftExtended r) {
+    // Nor can the new order of the two chains change which trap comes first:
+    // |r| ≤ P keeps every value finite and at most 1 in magnitude, so a step
+    // can raise only inexact or underflow, neither of which traps.
+    return routed(
+        SoftSeriesKind::sine_cosine, in_series_range(r), r,
+        [](SoftExtended v) {
+            return SoftSineCosine{soft_sine_kernel_general(v), soft_cosine_kernel_general(v)};
+        },
+        [](SoftExtended v, auto watched) { return sine_cosine_series<watched()>(v); });
+}
+
+namespace {
+
+// The smallest biased exponents of v (arctangent) and g (2^g) for which the
+// series run on the specialised operations (numeric/soft_kernels.h proves
+// their claims for |v| in [2^-30, 1/32] and |g| in [2^-50, 1/64]).
+constexpr int lowest_arctangent_series_exponent = soft_exponent_bias - 30;
+constexpr int lowest_power2_series_exponent = soft_exponent_bias - 50;
+
+// v + v·z·(c1 + z·c2 + … + z^5·c6), z = v², on the general operations.
+SoftExtended arctangent_series_general(SoftExtended v) {
+    SoftExtended z = soft_multiply(v, v);
+    return soft_add(v, soft_multiply(soft_multiply(v, z), horner(z, arctangent_coefficients)));
+}
+
+// The same on the specialised operations: the coefficients alternate in
+// sign and z is positive, so every step is a difference of magnitudes, the
+// last one v against v·z·(about −1/3) too.
+template <bool watched>
+SoftExtended arctangent_series(SoftExtended v) {
+    const soft_series::Ops<watched> ops{SoftSeriesKind::arctangent};
+    const SoftExtended z = ops.multiply(v, v);
+    const SoftExtended h = horner_steps<false>(ops, z, arctangent_coefficients);
+    return ops.template step<false>(ops.multiply(v, z), h, v);
+}
+
+// 1 + g·(c1 + g·c2 + … + g^6·c7) on the general operations.
+SoftExtended power2_series_general(SoftExtended g) {
+    return soft_add(soft_one, soft_multiply(g, horner(g, power2_coefficients)));
+}
+
+// The same on the specialised operations: every coefficient is positive, so
+// each product has the sign of g, and each step is a sum of magnitudes for
+// a positive g and a difference for a negative one.
+template <bool watched, bool negative>
+SoftExtended power2_series(SoftExtended g) {
+    const soft_series::Ops<watched> ops{SoftSeriesKind::power_of_two};
+    const SoftExtended h = horner_steps<!negative>(ops, g, power2_coefficients);
+    return ops.template step<!negative>(g, h, soft_one);
+}
+
+SoftExtended power2_series_of(SoftExtended g) {
+    return routed(SoftSeriesKind::power_of_two, g.exponent >= lowest_power2_series_exponent, g,
+                  power2_series_general, [](SoftExtended v, auto watched) {
+                      return v.negative ? power2_series<watched(), true>(v)
+                                        : power2_series<watched(), false>(v);
+                  });
+}
+
+// atan x for x in [0, 1]; `general` forms the series on the public operations.
+template <bool general>
+SoftExtended arctangent_with(SoftExtended x) {
     // j = round(16·x), from the bits of x.
     int e = x.exponent - soft_exponent_bias;
     std::uint64_t j = 0;
@@ -243,40 +386,18 @@ SoftExtended soft_arctangent_kernel(SoftExtended x) {
         c.exponent = static_cast<std::uint16_t>(c.exponent - 4);
         v = soft_divide(soft_subtract(x, c), soft_add(soft_one, soft_multiply(x, c)));
     }
-    SoftExtended z = soft_multiply(v, v);
-    SoftExtended series =
-        soft_add(v, soft_multiply(soft_multiply(v, z), horner(z, arctangent_coefficients)));
+    const SoftExtended series =
+        general
+            ? arctangent_series_general(v)
+            : routed(SoftSeriesKind::arctangent, v.exponent >= lowest_arctangent_series_exponent, v,
+                     arctangent_series_general,
+                     [](SoftExtended w, auto watched) { return arctangent_series<watched()>(w); });
     return soft_add(arctangent_table[j], series);
 }
 
-SoftExtended soft_log2(SoftExtended a) {
-    if (a.exponent == soft_max_exponent_field) return a;  // +infinity
-    int e = a.exponent - soft_exponent_bias;
-    // m in [√½, √2), so that a near 1 from either side loses nothing to
-    // cancellation; c = j/32 nearest to m, log2 m = log2 c + log2(m/c).
-    SoftExtended m{false, static_cast<std::uint16_t>(soft_exponent_bias), a.significand};
-    int shift = 57;
-    if (a.significand > sqrt2_significand) {
-        m.exponent = soft_exponent_bias - 1;
-        ++e;
-        shift = 58;
-    }
-    std::uint64_t j = ((a.significand >> shift) + 1) >> 1;
-    SoftExtended log2_m = log2_table[j - first_log2_entry];
-    if (!(j == 32 && a.significand == soft_integer_bit)) {
-        SoftExtended c = from_integer(j, false);
-        c.exponent = static_cast<std::uint16_t>(c.exponent - 5);
-        SoftExtended s = soft_divide(soft_subtract(m, c), soft_add(m, c));
-        SoftExtended z = soft_multiply(s, s);
-        log2_m = soft_add(log2_m, soft_multiply(s, horner(z, log2_coefficients)));
-    }
-    if (e == 0) return log2_m;
-    bool negative = e < 0;
-    SoftExtended exponent = from_integer(static_cast<std::uint64_t>(negative ? -e : e), negative);
-    return soft_add(exponent, log2_m);
-}
-
-SoftExtended soft_power_of_two(SoftExtended t) {
+// 2^t for a normal t with |t| < 16384; `general` as above.
+template <bool general>
+SoftExtended power_of_two_with(SoftExtended t) {
     // k = 32·t rounded to the nearest integer (halves away from zero), so that
     // t = n + j/32 + g with n = floor(k/32), j = k mod 32 and |g| ≤ 1/64 exact.
     int e = t.exponent - soft_exponent_bias;
@@ -291,10 +412,145 @@ SoftExtended soft_power_of_two(SoftExtended t) {
         step.exponent = static_cast<std::uint16_t>(step.exponent - 5);
         g = soft_subtract(t, step);
     }
-    SoftExtended p = soft_add(soft_one, soft_multiply(g, horner(g, power2_coefficients)));
+    SoftExtended p = general ? power2_series_general(g) : power2_series_of(g);
     std::int64_t j = k & 31;
     if (j != 0) p = soft_multiply(power2_table[j], p);
     SoftResult scaled = soft_scale_core(p, static_cast<int>((k - j) / 32));
     soft_raise_trapped(scaled.flags);
     return scaled.value;
 }
+
+}  // namespace
+
+SoftExtended soft_arctangent_kernel(SoftExtended x) {
+    return arctangent_with<false>(x);
+}
+
+SoftExtended soft_arctangent_kernel_general(SoftExtended x) {
+    return arctangent_with<true>(x);
+}
+
+SoftExtended soft_power_of_two(SoftExtended t) {
+    return power_of_two_with<false>(t);
+}
+
+SoftExtended soft_power_of_two_general(SoftExtended t) {
+    return power_of_two_with<true>(t);
+}
+
+namespace {
+
+// The smallest biased exponent of s for which the log2 series runs on the
+// specialised operations (numeric/soft_kernels.h proves their claims for
+// |s| in [2^-30, 0.0112]).
+constexpr int lowest_log2_series_exponent = soft_exponent_bias - 30;
+
+// s·(c0 + z·c1 + … + z^4·c4), z = s², on the general operations.
+SoftExtended log2_series_general(SoftExtended s) {
+    SoftExtended z = soft_multiply(s, s);
+    return soft_multiply(s, horner(z, log2_coefficients));
+}
+
+// The same on the specialised operations: every coefficient is positive, as
+// z is, so each step is a sum of magnitudes.
+template <bool watched>
+SoftExtended log2_series_specialised(SoftExtended s) {
+    const soft_series::Ops<watched> ops{SoftSeriesKind::log2};
+    const SoftExtended z = ops.multiply(s, s);
+    return ops.multiply(s, horner_steps<true>(ops, z, log2_coefficients));
+}
+
+SoftExtended log2_series(SoftExtended s) {
+    return routed(
+        SoftSeriesKind::log2, s.exponent >= lowest_log2_series_exponent, s, log2_series_general,
+        [](SoftExtended v, auto watched) { return log2_series_specialised<watched()>(v); });
+}
+
+// m − c and m + c for m = M·2^(E − bias − 63) in [√½, √2) (E = bias or
+// bias − 1, M with its integer bit) and c = j/32 its nearest point, in
+// integers: both as multiples of one unit, 2^-63 for E = bias and 2^-64
+// below, where c is j·2^58 or j·2^59 units (2^64 for j = 32 below 1, which
+// wraps to 0 in a word and is accounted for below).
+//   m − c is exact (|m − c| ≤ 1/64 < m/2): the word difference, read as a
+//   signed word (its magnitude is at most 2^58 units), normalised by its
+//   leading zeros; +0 when m = c, as a rounded difference is.
+//   m + c is at least 2^64 units and below 2^65 in either unit (M ≥ 2^63
+//   and c ≥ 1 from 1 up; M > 0.707·2^64 and c ≥ 23/32 below 1), so the word
+//   sum is the part above 2^64: the 64 bits kept are 2^63 and its top 63,
+//   and the one bit dropped is a half or nothing (a tie, rounded to even;
+//   all ones round up, to 2^64, only for M = 2^64 − 1 with j = 32).
+// The same bits as the rounded subtraction and addition of the two values.
+struct Log2Pair {
+    SoftExtended difference;
+    SoftExtended sum;
+};
+QUILLFEN_SOFT_INLINE Log2Pair difference_and_sum(std::uint64_t significand, bool below_one,
+                                                 std::uint64_t j) {
+    const std::uint64_t point = j << (below_one ? 59 : 58);
+    const int unit_exponent = soft_exponent_bias - static_cast<int>(below_one);
+    Log2Pair out;
+    const auto d = static_cast<std::int64_t>(significand - point);
+    if (d == 0) {
+        out.difference = SoftExtended{false, 0, 0};
+    } else {
+        const std::uint64_t magnitude = d < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(d)
+                                              : static_cast<std::uint64_t>(d);
+        const int zeros = __builtin_clzll(magnitude);
+        out.difference = SoftExtended{d < 0, static_cast<std::uint16_t>(unit_exponent - zeros),
+                                      magnitude << zeros};
+    }
+    const std::uint64_t above = significand + point;  // the sum less 2^64
+    std::uint64_t keep = soft_integer_bit | (above >> 1);
+    int e = unit_exponent + 1;
+    keep += above & keep & 1;
+    if (keep == 0) [[unlikely]] {
+        keep = soft_integer_bit;
+        ++e;
+    }
+    out.sum = SoftExtended{false, static_cast<std::uint16_t>(e), keep};
+    return out;
+}
+
+// log2 a; `general` forms every step on the public operations, else m ± c
+// in integers and the series on the specialised operations.
+template <bool general>
+SoftExtended log2_with(SoftExtended a) {
+    if (a.exponent == soft_max_exponent_field) return a;  // +infinity
+    int e = a.exponent - soft_exponent_bias;
+    // m in [√½, √2), so that a near 1 from either side loses nothing to
+    // cancellation; c = j/32 nearest to m, log2 m = log2 c + log2(m/c).
+    // Whether m lies below 1 is as good as random: selected, not branched.
+    const bool below_one = a.significand > sqrt2_significand;
+    e += static_cast<int>(below_one);
+    const SoftExtended m{false, static_cast<std::uint16_t>(soft_exponent_bias - below_one),
+                         a.significand};
+    const std::uint64_t j = ((a.significand >> (57 + static_cast<int>(below_one))) + 1) >> 1;
+    SoftExtended log2_m = log2_table[j - first_log2_entry];
+    if (!(j == 32 && a.significand == soft_integer_bit)) {
+        if constexpr (general) {
+            SoftExtended c = from_integer(j, false);
+            c.exponent = static_cast<std::uint16_t>(c.exponent - 5);
+            SoftExtended s = soft_divide(soft_subtract(m, c), soft_add(m, c));
+            log2_m = soft_add(log2_m, log2_series_general(s));
+        } else {
+            const Log2Pair pair = difference_and_sum(a.significand, below_one, j);
+            SoftExtended s = soft_divide(pair.difference, pair.sum);
+            log2_m = soft_add(log2_m, log2_series(s));
+        }
+    }
+    if (e == 0) return log2_m;
+    bool negative = e < 0;
+    SoftExtended exponent = from_integer(static_cast<std::uint64_t>(negative ? -e : e), negative);
+    return soft_add(exponent, log2_m);
+}
+
+}  // namespace
+
+SoftExtended soft_log2(SoftExtended a) {
+    return log2_with<false>(a);
+}
+
+SoftExtended soft_log2_general(SoftExtended a) {
+    return log2_with<true>(a);
+}
+

@@ -27,6 +27,46 @@
 // tools/soft_coefficients.cpp in binary128. Each kernel is accurate to a few
 // units in the last place of the extended result, far inside the 2·10^-15
 // the benchmark's values need.
+//
+// The series run on the specialised operations of numeric/soft_series.h
+// where their argument lies in a proved range, and on the general
+// operations (the `*_general` forms) otherwise; both give the same bits.
+// The claims there: a multiply wants normal operands whose exponents sum to
+// a normal one; a step round(round(p·z) + c) wants them too, c normal, and
+// c's exponent above the rounded product's by d, 2 ≤ d ≤ 63 when their
+// signs differ, 1 ≤ d ≤ 63 when they agree. The argument, per series
+// (rounding is monotone, so a bound that is itself representable holds for
+// the rounded value too, and every stored coefficient is within 2^-63 of
+// its true value):
+// - Sine and cosine, r in [2^-27, P] (smaller r: general). z = r² lies in
+//   [2^-54, 0.617]. Consecutive coefficients alternate in sign and shrink by
+//   1/12 to 1/380. By induction down the steps, each value p_k has c_k's
+//   sign and |p_k| in [0.948·|c_k|, |c_k|]: the product q = p_(k+1)·z has
+//   c_(k+1)'s sign, opposite to c_k's (a difference), and |q| ≤ 0.617/12
+//   ·|c_k| < 0.052·|c_k|, so q lies at least 4 exponents below c_k; and
+//   |q| ≥ 0.948·2^-54/380·|c_k| > 2^-62.7·|c_k|, at most 63 below. The last
+//   sine step, r + (r·z)·s with s in [−1/6, −0.969/6], is a difference at a
+//   distance of 3 to 57 (|q|/r between 2^-56.7 and 0.103); the last cosine
+//   step, 1 + z·c with c in [−1/2, −0.474], one at 2 to 56 (|q| between
+//   2^-55.1 and 0.309). Every exponent stays far inside the normal range.
+// - Log2, s in [2^-30, 0.0112] in magnitude (|m − c| ≤ 1/64 over m + c ≥
+//   1.398; smaller s, zero included: general). z = s² lies in [2^-60,
+//   1.26·10^-4]; the coefficients are positive, shrinking by 1/3 to 7/9, so
+//   every step is a sum, each p_k lies in [c_k, (1 + 2^-12)·c_k], and q lies
+//   13 to 62 exponents below c_k (|q|/c_k between 2^-61.6 and 2^-13).
+// - Arctangent, v in [2^-30, 1/32] in magnitude (smaller: general). z = v²
+//   lies in [2^-60, 2^-10]; the coefficients alternate, shrinking by 3/5 to
+//   11/13: differences at 10 to 62 exponents, each p_k within 2^-10 below
+//   |c_k|; the last step, v + (v·z)·h with h about −1/3, a difference at 11
+//   to 62.
+// - 2^g, g in [2^-50, 1/64] in magnitude (smaller, zero included:
+//   general). The coefficients are positive, shrinking by 0.099 to 0.347,
+//   so every product has g's sign: sums for a positive g, differences for a
+//   negative one, each p_k within 0.0055 of c_k, q 7 to 54 exponents below;
+//   the last step, 1 + g·h with h about ln 2, at 7 to 51.
+// The series tests check every claim on random arguments across these
+// ranges and their edges, and a whole run with the range watch set checks
+// it on every call the benchmark makes.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +84,10 @@ SoftReduced soft_reduce_quarter_pi(SoftExtended magnitude);
 // sin r and cos r for r in [0, P].
 SoftExtended soft_sine_kernel(SoftExtended r);
 SoftExtended soft_cosine_kernel(SoftExtended r);
+// The same on the general operations alone, step for step: the reference
+// that the series on the specialised operations must equal bit for bit.
+SoftExtended soft_sine_kernel_general(SoftExtended r);
+SoftExtended soft_cosine_kernel_general(SoftExtended r);
 
 // Both at once, bit for bit the two kernels, for a caller that needs both.
 struct SoftSineCosine {
@@ -54,12 +98,18 @@ SoftSineCosine soft_sine_cosine_kernel(SoftExtended r);
 
 // atan x for x in [0, 1].
 SoftExtended soft_arctangent_kernel(SoftExtended x);
+// The same with its series on the general operations alone.
+SoftExtended soft_arctangent_kernel_general(SoftExtended x);
 
 // log2 a for a positive normal a (or +infinity, or a NaN, which pass through).
 SoftExtended soft_log2(SoftExtended a);
+// The same with its series on the general operations alone.
+SoftExtended soft_log2_general(SoftExtended a);
 
 // 2^t for a normal t with |t| < 16384; an overflowing result traps as error 6.
 SoftExtended soft_power_of_two(SoftExtended t);
+// The same with its series on the general operations alone.
+SoftExtended soft_power_of_two_general(SoftExtended t);
 
 // Constants the functions share.
 inline constexpr SoftExtended soft_one{false, 0x3FFF, 0x8000000000000000};

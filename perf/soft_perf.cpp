@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "common/soft_extended.h"
+#include "numeric/soft_kernels.h"
+#include "numeric/soft_series.h"
 
 namespace {
 
@@ -120,6 +122,140 @@ BENCHMARK(BM_SoftArctangent);
 BENCHMARK(BM_SoftNaturalLog);
 BENCHMARK(BM_SoftExponential);
 BENCHMARK(BM_SoftPower);
+
+// ---- The kernels' series: the specialised operations against the public
+// ones that the series used before (fast path, then the general path).
+
+// Horner steps in one dependent chain, as the kernels run them: the sign of
+// c alternates, so each product is opposite to the next coefficient (the
+// difference kind) and the value stays near c. z is about 0.3.
+constexpr SoftExtended chain_z{false, 0x3FFD, 0x9A3C5E1F0B2D4C6Bu};
+constexpr SoftExtended chain_c{false, 0x3FFF, 0xB17217F7D1CF79ABu};
+
+void BM_SeriesStepDifference(benchmark::State& state) {
+    SoftExtended p = chain_c;
+    SoftExtended c = chain_c;
+    for (auto _ : state) {
+        c.negative = !c.negative;
+        p = soft_series::step<false>(p, chain_z, c).sum.value;
+        benchmark::DoNotOptimize(p);
+    }
+}
+void BM_SeriesStepDifferencePublic(benchmark::State& state) {
+    SoftExtended p = chain_c;
+    SoftExtended c = chain_c;
+    for (auto _ : state) {
+        c.negative = !c.negative;
+        p = soft_add(soft_multiply(p, chain_z), c);
+        benchmark::DoNotOptimize(p);
+    }
+}
+// The sum kind: every sign positive, z small (about 10^-4, as in log2).
+constexpr SoftExtended small_z{false, 0x3FF1, 0xD1B71758E219652Cu};
+void BM_SeriesStepSum(benchmark::State& state) {
+    SoftExtended p = chain_c;
+    for (auto _ : state) {
+        p = soft_series::step<true>(p, small_z, chain_c).sum.value;
+        benchmark::DoNotOptimize(p);
+    }
+}
+void BM_SeriesStepSumPublic(benchmark::State& state) {
+    SoftExtended p = chain_c;
+    for (auto _ : state) {
+        p = soft_add(soft_multiply(p, small_z), chain_c);
+        benchmark::DoNotOptimize(p);
+    }
+}
+// A chain of products that stays near 1: p·z·(1/z') with both near 1.
+constexpr SoftExtended near_one_above{false, 0x3FFF, 0x8000000000001234u};
+constexpr SoftExtended near_one_below{false, 0x3FFE, 0xFFFFFFFFFFFFE000u};
+void BM_SeriesMultiply(benchmark::State& state) {
+    SoftExtended p = chain_c;
+    for (auto _ : state) {
+        p = soft_series::multiply(soft_series::multiply(p, near_one_above).value, near_one_below)
+                .value;
+        benchmark::DoNotOptimize(p);
+    }
+}
+void BM_SeriesMultiplyPublic(benchmark::State& state) {
+    SoftExtended p = chain_c;
+    for (auto _ : state) {
+        p = soft_multiply(soft_multiply(p, near_one_above), near_one_below);
+        benchmark::DoNotOptimize(p);
+    }
+}
+
+// The kernels on reduced arguments in [2^-10, P), on the specialised
+// operations and on the general ones (the public operations, step for step).
+struct ReducedArguments {
+    std::array<SoftExtended, argument_count> r;
+    std::array<SoftExtended, argument_count> a;  // for log2: 1.5 to 1024
+    ReducedArguments() {
+        for (int i = 0; i < argument_count; ++i) {
+            r[i] =
+                soft_reduce_quarter_pi(widen<SoftExtended>(static_cast<single>(i + 1))).remainder;
+            if (r[i].exponent < 0x3FFF - 10)
+                r[i] = SoftExtended{false, 0x3FFD, 0x8765432187654321u};
+            a[i] = widen<SoftExtended>(static_cast<single>(i + 1) + 0.5f);
+        }
+    }
+};
+const ReducedArguments& reduced() {
+    static const ReducedArguments a;
+    return a;
+}
+
+template <class Kernel>
+void run_kernel(benchmark::State& state, const std::array<SoftExtended, argument_count>& args,
+                Kernel kernel) {
+    int i = 0;
+    for (auto _ : state) {
+        auto v = kernel(args[i]);
+        benchmark::DoNotOptimize(v);
+        i = (i + 1) & (argument_count - 1);
+    }
+}
+void BM_SineKernel(benchmark::State& s) {
+    run_kernel(s, reduced().r, soft_sine_kernel);
+}
+void BM_SineKernelGeneral(benchmark::State& s) {
+    run_kernel(s, reduced().r, soft_sine_kernel_general);
+}
+void BM_CosineKernel(benchmark::State& s) {
+    run_kernel(s, reduced().r, soft_cosine_kernel);
+}
+void BM_CosineKernelGeneral(benchmark::State& s) {
+    run_kernel(s, reduced().r, soft_cosine_kernel_general);
+}
+void BM_SineCosineKernel(benchmark::State& s) {
+    run_kernel(s, reduced().r, soft_sine_cosine_kernel);
+}
+void BM_SineCosineKernelGeneral(benchmark::State& s) {
+    run_kernel(s, reduced().r, [](SoftExtended r) {
+        return SoftSineCosine{soft_sine_kernel_general(r), soft_cosine_kernel_general(r)};
+    });
+}
+void BM_Log2(benchmark::State& s) {
+    run_kernel(s, reduced().a, soft_log2);
+}
+void BM_Log2General(benchmark::State& s) {
+    run_kernel(s, reduced().a, soft_log2_general);
+}
+
+BENCHMARK(BM_SeriesStepDifference);
+BENCHMARK(BM_SeriesStepDifferencePublic);
+BENCHMARK(BM_SeriesStepSum);
+BENCHMARK(BM_SeriesStepSumPublic);
+BENCHMARK(BM_SeriesMultiply);
+BENCHMARK(BM_SeriesMultiplyPublic);
+BENCHMARK(BM_SineKernel);
+BENCHMARK(BM_SineKernelGeneral);
+BENCHMARK(BM_CosineKernel);
+BENCHMARK(BM_CosineKernelGeneral);
+BENCHMARK(BM_SineCosineKernel);
+BENCHMARK(BM_SineCosineKernelGeneral);
+BENCHMARK(BM_Log2);
+BENCHMARK(BM_Log2General);
 
 #if defined(__x86_64__) || defined(__i386__)
 

@@ -1,8 +1,9 @@
 // What a listing line costs on the surface: the whole line as the program
 // prints it (three numbers, zone, zone, join, one-blank tail with a line
-// end), the same line with its texts formatted beforehand (drawing alone),
-// the three number texts alone, and the line on redirected output. Compare
-// the ratios within one run.
+// end, laid out at once), the same line item by item, the line with its
+// texts formatted beforehand (drawing alone), the three number texts alone,
+// and the line on redirected output both ways. Compare the ratios within one
+// run.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -59,13 +60,21 @@ void run_lines(benchmark::State& state, PrintLine print_line) {
 void ListingLine(benchmark::State& state) {
     run_lines(state, [](std::size_t i) {
         const Step& s = steps()[i];
+        print_step_line(s.a, s.b, s.c, " ");
+    });
+}
+BENCHMARK(ListingLine);
+
+void ListingLineItemByItem(benchmark::State& state) {
+    run_lines(state, [](std::size_t i) {
+        const Step& s = steps()[i];
         print_number(s.a, Separator::zone);
         print_number(s.b, Separator::zone);
         print_number(s.c, Separator::join);
         print_text(" ", Separator::line_end);
     });
 }
-BENCHMARK(ListingLine);
+BENCHMARK(ListingLineItemByItem);
 
 void ListingLineDrawingOnly(benchmark::State& state) {
     struct Texts {
@@ -96,20 +105,29 @@ void ListingLineTextsOnly(benchmark::State& state) {
 }
 BENCHMARK(ListingLineTextsOnly);
 
-// Standard output sent to /dev/null for the run of this benchmark.
-void ListingLineRedirected(benchmark::State& state) {
+// Standard output sent to /dev/null for the run of a benchmark.
+void redirected(benchmark::State& state, void (*lines)(benchmark::State&)) {
     std::fflush(stdout);
     const int saved = dup(STDOUT_FILENO);
     const int null = open("/dev/null", O_WRONLY);
     dup2(null, STDOUT_FILENO);
     text_output_init(true);
-    ListingLine(state);
+    lines(state);
     flush_redirected_output();
     text_output_init(false);
     dup2(saved, STDOUT_FILENO);
     close(null);
     close(saved);
 }
+
+void ListingLineRedirected(benchmark::State& state) {
+    redirected(state, ListingLine);
+}
 BENCHMARK(ListingLineRedirected);
+
+void ListingLineRedirectedItemByItem(benchmark::State& state) {
+    redirected(state, ListingLineItemByItem);
+}
+BENCHMARK(ListingLineRedirectedItemByItem);
 
 }  // namespace

@@ -381,14 +381,10 @@ const ScalingCase scaling_cases[] = {
     {"largest double", 0x7FEFFFFFFFFFFFFFu},
 };
 
-void expect_scaling_agrees(std::uint64_t bits, const char* what) {
-    const Magnitude a = magnitude_of(bits);
-    int n_exact = a.n, n_soft = a.n;
-    const ExtendedBits exact = decimal_scaling::scaled_bits(a.bits, -a.n, n_exact);
-    const ExtendedBits soft = scaled_in_software(a, n_soft);
-    ASSERT_EQ(show(exact, n_exact), show(soft, n_soft)) << what << " " << std::hex << bits;
 #if defined(__x86_64__) || defined(__i386__)
-    // The x87 at 64-bit precision, to nearest, every exception masked.
+// The same products on the x87 at 64-bit precision, to nearest, every
+// exception masked (the caller sets that control word).
+ExtendedBits scaled_on_the_x87(Magnitude a, int& n) {
     auto x87 = [](ExtendedBits b) {
         extended v;
         std::memcpy(&v, &b.significand, 8);
@@ -402,15 +398,27 @@ void expect_scaling_agrees(std::uint64_t bits, const char* what) {
     if (u & 7u) y = y * x87(table[(u & 7u) - 1]);
     if ((u >> 3) & 7u) y = y * x87(table[6 + ((u >> 3) & 7u)]);
     if (u >> 6) y = y * x87(table[13 + (u >> 6)]);
-    int n_x87 = a.n;
     if (y >= x87(scaling_limit)) {
         y = y * x87(ten_power_factors.down[0]);
-        ++n_x87;
+        ++n;
     }
     const extended result = y;
     ExtendedBits hardware;
     std::memcpy(&hardware.significand, &result, 8);
     std::memcpy(&hardware.biased_exponent, reinterpret_cast<const char*>(&result) + 8, 2);
+    return hardware;
+}
+#endif
+
+void expect_scaling_agrees(std::uint64_t bits, const char* what) {
+    const Magnitude a = magnitude_of(bits);
+    int n_exact = a.n, n_soft = a.n;
+    const ExtendedBits exact = decimal_scaling::scaled_bits(a.bits, -a.n, n_exact);
+    const ExtendedBits soft = scaled_in_software(a, n_soft);
+    ASSERT_EQ(show(exact, n_exact), show(soft, n_soft)) << what << " " << std::hex << bits;
+#if defined(__x86_64__) || defined(__i386__)
+    int n_x87 = a.n;
+    const ExtendedBits hardware = scaled_on_the_x87(a, n_x87);
     ASSERT_EQ(show(exact, n_exact), show(hardware, n_x87)) << what << " " << std::hex << bits;
 #endif
 }
@@ -437,6 +445,162 @@ TEST(NumberText, ScalingProductsAgreeWithTheX87AndTheSoftwareType) {
     }
 }
 
+// The fifteen rounded digits of a scaled value y with decimal exponent n, as
+// the two stages make them: floor(F x 10^16) with F = y + 922·2^-64, plus 5,
+// its last digit dropped; 10^15 becomes 10^14 one place up.
+struct Fifteen {
+    std::uint64_t digits;
+    int n;
+    bool operator==(const Fifteen&) const = default;
+};
+
+Fifteen fifteen_of(ExtendedBits y, int n) {
+    const int shift = y.biased_exponent - 16383 + 4;  // F·2^67 is whole
+    const unsigned __int128 f = (static_cast<unsigned __int128>(y.significand) << shift) + 922 * 8;
+    const unsigned __int128 sixteen = f * 10000000000000000u >> 67;
+    const std::uint64_t rounded = static_cast<std::uint64_t>((sixteen + 5) / 10);
+    if (rounded == 1000000000000000u) return {rounded / 10, n + 1};
+    return {rounded, n};
+}
+
+std::string show(Fifteen f) {
+    return std::to_string(f.digits) + " n=" + std::to_string(f.n);
+}
+
+// The one product's answer, or nothing where it leaves the value to the chain.
+bool one_product(std::uint64_t bits, Fifteen& f) {
+    const Magnitude a = magnitude_of(bits);
+    return decimal_scaling::fifteen_at_once(a.bits.significand, a.bits.biased_exponent, f.digits,
+                                            f.n);
+}
+
+// Wherever the one product answers, its digits and exponent are those of the
+// chain of rounded products, computed here by the x87's own multiplies and by
+// the software type's.
+void expect_one_product_agrees(std::uint64_t bits, const char* what) {
+    Fifteen product;
+    if (!one_product(bits, product)) return;
+    const Magnitude a = magnitude_of(bits);
+    int n_soft = a.n;
+    const ExtendedBits soft = scaled_in_software(a, n_soft);
+    ASSERT_EQ(show(product), show(fifteen_of(soft, n_soft))) << what << " " << std::hex << bits;
+#if defined(__x86_64__) || defined(__i386__)
+    int n_x87 = a.n;
+    const ExtendedBits hardware = scaled_on_the_x87(a, n_x87);
+    ASSERT_EQ(show(product), show(fifteen_of(hardware, n_x87))) << what << " " << std::hex << bits;
+#endif
+}
+
+struct OneProductCase {
+    const char* what;
+    std::uint64_t bits;
+    bool one_product;  // the one product answers
+    const char* text;
+};
+
+// One value or more of every side of every boundary, found by a search of
+// doubles built next to the rounding boundaries. Where the product lies
+// within 2^-11 of a whole number, the chain's own rounding can fall on the
+// other side of it: those values are the reason for the guard.
+const OneProductCase one_product_cases[] = {
+    {"a fraction of 2^-10.4 above a whole number", 0x450D5AF0006B44FCu, true,
+     " 4.43603612513174D+24"},
+    {"a fraction of 2^-10.6, below 0.1", 0x3F72EC9D4386A37Eu, true, " 4.62018424188038D-03"},
+    {"a fraction just short of the upper guard", 0x75C13B59D5A69B94u, true,
+     " 1.65591456209526D+259"},
+    {"a fraction just short of the upper guard, again", 0x4587E9BD202F742Fu, true,
+     " 9.25091007855203D+26"},
+    {"inside the lower guard, the chain one lower", 0x4063AFD8FA3BB379u, false,
+     " 157.495236507991"},
+    {"inside the lower guard, the chain one lower, again", 0x408CA5003C2276E9u, false,
+     " 916.625114697698"},
+    {"inside the lower guard, the chain one lower, far up", 0x5759B4F204A03392u, false,
+     " 6.18225218683256D+112"},
+    {"inside the lower guard, the chain one lower, below 0.1", 0x3E36CB01CA677D3Eu, false,
+     " 5.30690794648201D-09"},
+    {"inside the upper guard, the chain one higher", 0x401E1743EAD7D1D6u, false,
+     " 7.52272002165088"},
+    {"inside the upper guard, the chain one higher, again", 0x412BE7D8112A17E3u, false,
+     " 914412.033524272"},
+    {"inside the upper guard, the chain one higher, far down", 0x27317AE77C433D22u, false,
+     " 6.76932733553075D-120"},
+    {"the estimate one short: one", 0x3FF0000000000000u, false, " 1"},
+    {"the estimate one short: ten", 0x4024000000000000u, false, " 10"},
+    {"the estimate one short, the product taken one place up", 0x408F440000000000u, true,
+     " 1000.5"},
+    {"the estimate one short, one place up, below 0.1", 0x3FB9F6EC5B078D93u, true, " .101424"},
+    {"at the limit L, corrected by a tenth", 0x3FEFFFFFFFFFFFFFu, false, " 1"},
+    {"rounded up to 10^15", 0x430C6BF52633FFFFu, false, " 1D+15"},
+    {"nines below the carry", 0x3FEFFFFFFFFFFFFBu, true, " .999999999999999"},
+    {"the two-stage rounding", 0x3FE16CC9AE7CF680u, true, " .54452976302828"},
+    {"the factor's largest exact power, 10^27", 0x3D41598B2F8B6D63u, true, " 1.23277601855143D-13"},
+    {"smallest denormal", 0x0000000000000001u, true, " 4.94065645841247D-324"},
+    {"largest double", 0x7FEFFFFFFFFFFFFFu, true, " 1.79769313486232D+308"},
+};
+
+TEST(NumberText, OneProductAnswersOnlyClearOfTheBoundaries) {
+#if defined(__x86_64__) || defined(__i386__)
+    std::uint16_t defaults = 0x037F;
+    asm volatile("fnclex\n\tfldcw %0" ::"m"(defaults));
+#endif
+    for (const auto& c : one_product_cases) {
+        Fifteen f;
+        EXPECT_EQ(one_product(c.bits, f), c.one_product) << c.what;
+        expect_one_product_agrees(c.bits, c.what);
+        EXPECT_EQ(format_double(D(c.bits)).view(), c.text) << c.what;
+        EXPECT_EQ(text_from_stages(D(c.bits), 15, 'D'), c.text) << c.what;
+    }
+}
+
+// On random doubles of every magnitude, plain and of few significant bits,
+// and on doubles built next to the rounding boundaries (the nearest double
+// to (R - h) x 10^(n-15) for random fifteen digits R and its neighbours,
+// some of them just above a power of ten),
+// the one product agrees with both chains wherever it answers. The built
+// values must reach the guard from both sides: answered ones within 2^-9 of
+// a boundary and declined ones.
+TEST(NumberText, OneProductAgreesWithTheChainsOfTheX87AndTheSoftwareType) {
+#if defined(__x86_64__) || defined(__i386__)
+    std::uint16_t defaults = 0x037F;
+    asm volatile("fnclex\n\tfldcw %0" ::"m"(defaults));
+#endif
+    std::mt19937_64 rng(18);
+    for (int i = 0; i < 100000; ++i) {
+        std::uint64_t bits = rng() & 0x7FFFFFFFFFFFFFFFu;
+        if (i % 2) {
+            const double few = std::ldexp(static_cast<double>((rng() % 4096) | 1),
+                                          static_cast<int>(rng() % 2100) - 1074);
+            bits = B(few);
+        }
+        if ((bits >> 52) == 0x7FF || bits == 0) continue;
+        expect_one_product_agrees(bits, "random");
+    }
+    int near_and_answered = 0, declined = 0;
+    for (int i = 0; i < 300000; ++i) {
+        const int n =
+            i % 4 ? static_cast<int>(rng() % 10) - 3 : static_cast<int>(rng() % 600) - 300;
+        // One in eight just above a power of ten, where the estimate can be one short.
+        const std::uint64_t spread = i % 8 ? 900000000000000u : 800000000000u;
+        const long double digits = 100000000000000.0L + static_cast<long double>(rng() % spread);
+        const long double h = 0.5L + 922.0L * 1e15L / 18446744073709551616.0L;
+        const double near = static_cast<double>((digits - h) * std::pow(10.0L, n - 15));
+        if (!std::isfinite(near) || near == 0) continue;
+        const std::uint64_t bits = B(near) + rng() % 9 - 4;
+        expect_one_product_agrees(bits, "next to a boundary");
+        Fifteen f;
+        if (!one_product(bits, f)) {
+            ++declined;
+            continue;
+        }
+        // How far the product lay from the boundary, to a few 2^-14.
+        const long double z =
+            std::fabs(std::bit_cast<double>(bits)) * std::pow(10.0L, 15 - f.n) + h;
+        near_and_answered += std::fabs(z - std::round(z)) < 0x1p-9L;
+    }
+    EXPECT_GT(near_and_answered, 100);
+    EXPECT_GT(declined, 100);
+}
+
 // The table against the C library's reader into the host's extended type,
 // which is the x87 format only where there is one.
 #if defined(__x86_64__) || defined(__i386__)
@@ -456,8 +620,9 @@ std::string hex(ExtendedBits b) {
     return s;
 }
 
-// Each factor is the nearest extended value of its exact power of ten, as the
-// C library's correctly rounded reader gives it.
+// Each factor, of the chain and of the one product, is the nearest extended
+// value of its exact power of ten, as the C library's correctly rounded
+// reader gives it.
 TEST(NumberText, TenPowerFactorsAreNearestExtended) {
     const int powers[19] = {1, 2, 3, 4, 5, 6, 7, 8, 16, 24, 32, 40, 48, 56, 64, 128, 192, 256, 320};
     for (int i = 0; i < 19; ++i) {
@@ -470,6 +635,17 @@ TEST(NumberText, TenPowerFactorsAreNearestExtended) {
         }
     }
     EXPECT_EQ(hex(ten_power_factors.down[0]), "3FFB:CCCCCCCCCCCCCCCD");
+    // The one product's factors: entry i is 10^(lowest_power + i) as the
+    // nearest 64-bit significand G, and 10^k = G·2^(16446 - shift_base - 63).
+    using decimal_scaling::one_factors;
+    for (int i = 0; i < decimal_scaling::one_factor_count; ++i) {
+        const int k = decimal_scaling::lowest_power + i;
+        const std::string decimal = "1e" + std::to_string(k);
+        const ExtendedBits want = bits_of(std::strtold(decimal.c_str(), nullptr));
+        const decimal_scaling::OneFactor f = one_factors.entry[i];
+        EXPECT_EQ(hex({f.significand, static_cast<std::uint16_t>(32892 - f.shift_base)}), hex(want))
+            << decimal;
+    }
     EXPECT_EQ(hex(ten_power_factors.up[18]), "4426:81842F29F2CCE376");
     const extended limit = 1.0L - std::ldexp(922.0L, -64);
     EXPECT_EQ(hex(scaling_limit), hex(bits_of(limit)));

@@ -102,21 +102,7 @@ TEST_P(SoftFastPathEdges, AgreeWithTheGeneralPath) {
 TEST_P(SoftFastPathEdges, AgreeOnRandomNormalOperands) {
     const Operation& op = GetParam();
     std::mt19937_64 engine(0xFA57u + static_cast<unsigned>(op.name[0]));
-    auto significand = [&engine] {
-        std::uint64_t s = engine();
-        const int k = static_cast<int>(engine() % 64);
-        switch (engine() % 3) {
-            case 0:
-                s &= ~std::uint64_t{0} << k;
-                break;
-            case 1:
-                s |= (std::uint64_t{1} << k) - 1;
-                break;
-            default:
-                break;
-        }
-        return s | 0x8000000000000000u;
-    };
+    auto significand = [&engine] { return patterned_significand(engine); };
     static constexpr int centres[] = {0x3FFF, 0x0030, 0x7FD0};
     const long count = soft_pair_count() / 10;
     long failures = 0;

@@ -30,6 +30,24 @@ constexpr SoftExtended ext(std::uint16_t sign_exponent, std::uint64_t significan
                         static_cast<std::uint16_t>(sign_exponent & 0x7FFF), significand};
 }
 
+// A seeded significand with its integer bit, the low bits often a run of
+// zeros or of ones (so that sums and products fall on or next to ties).
+inline std::uint64_t patterned_significand(std::mt19937_64& engine) {
+    std::uint64_t s = engine();
+    const int k = static_cast<int>(engine() % 64);
+    switch (engine() % 3) {
+        case 0:
+            s &= ~std::uint64_t{0} << k;
+            break;
+        case 1:
+            s |= (std::uint64_t{1} << k) - 1;
+            break;
+        default:
+            break;
+    }
+    return s | 0x8000000000000000u;
+}
+
 // The number of random operand pairs per operation: QUILLFEN_SOFT_PAIRS if set,
 // else ten million, or twenty thousand in a sanitizer build.
 inline long soft_pair_count() {

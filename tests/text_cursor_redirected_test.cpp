@@ -199,6 +199,63 @@ TEST(Redirected, TheColumnCounterFollowsThePrintedCharacters) {
     });
 }
 
+// A listing line laid out at once sends the bytes that its four items send
+// one after another and leaves the column counter where they leave it: from
+// any column (set by a text printed before it), with texts of every length,
+// a tail that does not fit, and lines enough to pass the buffer's size.
+struct StepLine {
+    const char* what;
+    int lead;  // characters printed with join before the line
+    double a, b, c;
+    const char* tail;
+    int times;
+};
+
+const StepLine step_lines[] = {
+    {"the first step of the run", 0, 1.682941969615793, 0.5403023058681398, 1.5574077246549023,
+     "    ", 1},
+    {"C in the exponent form: the tail after a line end", 0, -0.01770261858080775,
+     -0.9999608263946371, 8.85165604168446e-3, "    ", 1},
+    {"a short B", 0, 1.682941969615793, 32265.5, 2.0, " ", 1},
+    {"a tail that just fits after C", 0, 1.682941969615793, 0.5403023058681398, 1.234567890123e-5,
+     "    ", 1},
+    {"a tail one column too long after C", 0, 1.682941969615793, 0.5403023058681398,
+     1.2345678901234e-5, "    ", 1},
+    {"A does not fit after column 60", 59, longest, 1.0, 2.0, " ", 1},
+    {"A from column 57: its zone ends the line", 56, 1.0, 2.0, 3.0, " ", 1},
+    {"past column 80", 100, 1.0, 2.0, 3.0, "    ", 1},
+    {"an empty tail and a control character", 0, 1.0, 2.0, 3.0, "\x01", 1},
+    {"a tail too long to lay out at once", 0, 1.0, 2.0, 3.0, "                 x", 1},
+    {"longest lines across the buffer's end", 0, longest, longest, longest, " ", long_lines},
+};
+
+TEST(Redirected, AListingLineAtOnceIsItsFourItems) {
+    for (const StepLine& l : step_lines) {
+        int column_by_items = 0, column_at_once = 0;
+        const std::string by_items = captured([&] {
+            if (l.lead > 0) print_text(std::string(l.lead, '='), Separator::join);
+            for (int i = 0; i < l.times; ++i) {
+                print_number(l.a, Separator::zone);
+                print_number(l.b, Separator::zone);
+                print_number(l.c, Separator::join);
+                print_text(l.tail, Separator::line_end);
+            }
+            column_by_items = display_state.text.redirected_column;
+        });
+        const std::string at_once = captured([&] {
+            if (l.lead > 0) print_text(std::string(l.lead, '='), Separator::join);
+            for (int i = 0; i < l.times; ++i) print_step_line(l.a, l.b, l.c, l.tail);
+            column_at_once = display_state.text.redirected_column;
+            // The line is complete, so a signal now would write all of it.
+            EXPECT_EQ(display_state.output.committed,
+                      static_cast<std::sig_atomic_t>(display_state.output.used))
+                << l.what;
+        });
+        EXPECT_EQ(at_once, by_items) << l.what;
+        EXPECT_EQ(column_at_once, column_by_items) << l.what;
+    }
+}
+
 // A reader that has gone away, or a disk that is full, must not end the run.
 TEST(RedirectedDeathTest, WriteErrorsOnStandardOutputAreIgnored) {
     auto flood = [] {

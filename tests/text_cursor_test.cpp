@@ -410,3 +410,79 @@ TEST_F(Print, ListingLinesPutTheirValuesInTheirZones) {
 }
 
 }  // namespace
+
+// A listing line laid out at once leaves every cell, the cursor and the row
+// it ends on exactly as its four items do one after another: from any
+// column, on the window's last row and below it, with texts of every length,
+// tails that do not fit, and a tail too long to be laid out at once.
+struct StepLineCase {
+    const char* what;
+    int row, column;
+    int lead;  // characters printed with join before the line, to move the column on
+    double a, b, c;
+    const char* tail;
+};
+
+constexpr double longest_text = -1.23456789012345e-100;  // 22 characters
+
+const StepLineCase step_line_cases[] = {
+    {"the first step of the run", 5, 1, 0, 1.682941969615793, 0.5403023058681398,
+     1.5574077246549023, "    "},
+    {"C in the exponent form pushes the tail to the next row", 5, 1, 0, -0.01770261858080775,
+     -0.9999608263946371, 8.85165604168446e-3, "    "},
+    {"a short B puts C in column 43", 5, 1, 0, 1.682941969615793, 32265.5, 2.0, " "},
+    {"a tail that just fits after C", 5, 1, 0, 1.682941969615793, 0.5403023058681398,
+     1.234567890123e-5, "    "},
+    {"a tail one column too long after C", 5, 1, 0, 1.682941969615793, 0.5403023058681398,
+     1.2345678901234e-5, "    "},
+    {"short texts reach the zones at 15 and 29", 7, 1, 0, 1.0, -2.0, 0.5, " "},
+    {"three longest texts", 5, 1, 0, longest_text, longest_text, longest_text, " "},
+    {"C fills to column 79, the tail lands in 80", 5, 1, 0, 1.5, 2.5, 1e300 * 1.2345678901234567,
+     " "},
+    {"from column 2", 9, 2, 0, 1.25, 2.5, 3.75, " "},
+    {"A does not fit after column 60", 9, 60, 0, longest_text, 1.0, 2.0, " "},
+    {"A from column 57: its zone ends the line", 9, 57, 0, 1.0, 2.0, 3.0, " "},
+    {"from the pending column", 9, 1, 80, 1.0, 2.0, 3.0, "    "},
+    {"on the window's last row: the line end scrolls", 24, 1, 0, 1.0, 2.0, 8.85165604168446e-3,
+     "    "},
+    {"on row 25, below the window", 25, 1, 0, 1.0, 2.0, 3.0, " "},
+    {"an empty tail", 5, 1, 0, 1.0, 2.0, 3.0, ""},
+    {"a tail with a control character", 5, 1, 0, 1.0, 2.0, 3.0, "\x01 "},
+    {"a tail too long to lay out at once", 5, 1, 0, 1.0, 2.0, 3.0, "                 x"},
+    {"words in place of digits", 5, 1, 0, -__builtin_nan(""), __builtin_inf(), 0.0, " "},
+};
+
+TEST_F(Print, AListingLineAtOnceIsItsFourItems) {
+    struct Picture {
+        std::vector<std::string> rows;
+        int row, column;
+    };
+    auto picture = [] {
+        Picture p{{}, display_state.text.row, display_state.text.column};
+        for (int row = 1; row <= text_rows; ++row) p.rows.push_back(text_row(row));
+        return p;
+    };
+    auto start = [](const StepLineCase& c) {
+        reset_display_state();
+        surface_enter();
+        fill_screen(untouched);
+        for (int row = 1; row <= text_rows; ++row)
+            draw_glyph(row, 80, static_cast<char>('A' + row));
+        locate(c.row, c.column);
+        if (c.lead > 0) print_text(std::string(c.lead, '='), Separator::join);
+    };
+    for (const StepLineCase& c : step_line_cases) {
+        start(c);
+        print_number(c.a, Separator::zone);
+        print_number(c.b, Separator::zone);
+        print_number(c.c, Separator::join);
+        print_text(c.tail, Separator::line_end);
+        const Picture by_items = picture();
+        start(c);
+        print_step_line(c.a, c.b, c.c, c.tail);
+        const Picture at_once = picture();
+        EXPECT_EQ(at_once.rows, by_items.rows) << c.what;
+        EXPECT_EQ(at_once.row, by_items.row) << c.what;
+        EXPECT_EQ(at_once.column, by_items.column) << c.what;
+    }
+}
