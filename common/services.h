@@ -14,6 +14,10 @@
 
 #include "common/types.h"
 
+// The software extended type (common/soft_extended.h), which the elementary
+// functions below also take.
+struct SoftExtended;
+
 // Screen surface (display/screen_surface.cpp): the 640 x 200 two-colour
 // surface, x 0..639 to the right, y 0..199 downwards, in pixels.
 //   mode: 2 is the surface, the only mode there is; any other mode, and a
@@ -77,6 +81,15 @@ extended exponential(extended a);
 extended power(extended base, extended exponent);
 // Exact order; unordered when either side is a NaN. Never raises.
 Ordering compare_values(extended left, extended right);
+// The same functions on the software type (common/soft_extended.h), whose
+// comparison is inline there.
+SoftExtended sine(SoftExtended a);
+SoftExtended cosine(SoftExtended a);
+SoftExtended tangent(SoftExtended a);
+SoftExtended arctangent(SoftExtended a);
+SoftExtended natural_log(SoftExtended a);
+SoftExtended exponential(SoftExtended a);
+SoftExtended power(SoftExtended base, SoftExtended exponent);
 
 // Pseudo-random source (numeric/random_source.cpp): the next value in
 // [0, 1), a multiple of 2^-24, from the same start in every run.

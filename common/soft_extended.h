@@ -20,8 +20,13 @@
 //
 // The four operations, the comparison, the widenings and the stores are
 // inline: a fast path for normal operands (common/soft_fast_path.h) in front
-// of the general path (numeric/soft_extended.cpp, numeric/soft_conversion.cpp),
-// which takes every other operand and gives the same bits for these.
+// of the general path (common/soft_extended.cpp, common/soft_conversion.cpp),
+// which takes every other operand and gives the same bits for these. The
+// general paths share their unpacking and their one rounding
+// (common/soft_rounding.h); the traps are common/soft_operations.cpp. The
+// whole type lives here, in the common library: the benchmark, which may use
+// nothing but common/, runs on it inline, and the numeric services build
+// their software elementary functions (numeric/soft_math.h) on it.
 #pragma once
 
 #include <bit>
@@ -131,15 +136,8 @@ template <>
     return std::bit_cast<single>(soft_to_single(value));
 }
 
-// The elementary functions and the comparison on the software type; their
-// argument checks and errors are those of the extended operations.
-SoftExtended sine(SoftExtended a);
-SoftExtended cosine(SoftExtended a);
-SoftExtended tangent(SoftExtended a);
-SoftExtended arctangent(SoftExtended a);
-SoftExtended natural_log(SoftExtended a);
-SoftExtended exponential(SoftExtended a);
-SoftExtended power(SoftExtended base, SoftExtended exponent);
+// The quiet comparison, the software form of the service of the same name
+// (common/services.h, which also declares the software elementary functions).
 inline Ordering compare_values(SoftExtended left, SoftExtended right);
 
 #include "common/soft_fast_path.h"

@@ -1,6 +1,6 @@
 // SoftFastPath: the software extended operations on the operands the
 // benchmark gives them almost always, inline, with the general path
-// (numeric/soft_extended.cpp, numeric/soft_conversion.cpp) for the rest.
+// (common/soft_extended.cpp, common/soft_conversion.cpp) for the rest.
 //
 // Method: an operation takes this path when both operands are normal
 // numbers (biased exponent 1 to 7FFE, integer bit set) and the result is one

@@ -4,7 +4,7 @@
 #include <iterator>
 #include <utility>
 
-#include "numeric/soft_rounding.h"
+#include "common/soft_rounding.h"
 #include "numeric/soft_series.h"
 
 namespace {

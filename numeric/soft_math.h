@@ -1,6 +1,7 @@
 // SoftMath: the elementary functions on SoftExtended, the software path of
-// a run with NO87 set. Their declarations stand with the type in
-// common/soft_extended.h; they take the argument checks of the hardware path
+// a run with NO87 set, on the type of common/soft_extended.h. Their
+// declarations stand with the other service operations in common/services.h;
+// they take the argument checks of the hardware path
 // (numeric/elementary_math.h), which are written on the same three fields.
 //
 // - sine, cosine: |a| < 2^31 (biased exponent at most 401D), else error 5.
@@ -29,4 +30,5 @@
 // tests measure it.
 #pragma once
 
+#include "common/services.h"
 #include "common/soft_extended.h"

@@ -1,8 +1,8 @@
 # Installation (cmake --install build --prefix P) and the Debian package
 # (cpack -G DEB in the build folder).
 #
-# The installed names start with the program's: the checker, built as
-# listing-check for the tests, is installed as quillfen-check. The man pages
+# The installed names start with the program's: the checker is built and
+# installed as quillfen-check, the one program the tests run too. The man pages
 # take the version and date from the project; the package compresses them and
 # adds the changelog (packaging/prepare-package.cmake), as Debian's policy
 # wants, while a plain install keeps them as they are.

@@ -8,6 +8,7 @@
 
 #include "common/soft_extended.h"
 #include "numeric/soft_kernels.h"
+#include "numeric/soft_math.h"
 #include "numeric/soft_series.h"
 
 namespace {

@@ -1,7 +1,7 @@
-// The accuracy report on a small fixture of printed values: right texts, texts
-// one unit off in their last digit, and values whose true double lies so
-// close to the midpoint of two doubles that 64 bits cannot tell which; and the
-// true values themselves against a plain evaluation at far higher precision.
+// The tallies of a checked listing on a small fixture (the first steps of
+// phase 1 with two texts changed), a value whose true double lies so close to
+// the midpoint of two doubles that 64 bits cannot tell which, and the true
+// values themselves against a plain evaluation at far higher precision.
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "tools/accuracy/accuracy_report.h"
+#include "display/number_text.h"
+#include "tools/accuracy/true_values.h"
+#include "tools/lib/listing_check_flow.h"
+#include "tools/lib/listing_layout.h"
 
 namespace {
 
@@ -20,54 +23,52 @@ constexpr double boundary_value = 0x1.1f5dd8884d583p+2;
 const char* const boundary_text = " 4.49010289488558";
 const char* const boundary_wrong = " 4.49010289488559";
 
-TEST(AccuracyReport, CountsTheTextsOfTheTrueValuesPerPhase) {
-    const std::vector<PrintedValue> values = {
-        // Right: values known from their exact definitions.
-        {1, 1, 0, " 1.68294196961579"},       // 2 sin 1
-        {1, 1, 1, " .54030230586814"},        // cos 1
-        {1, 22, 2, " 8.85165604168446D-03"},  // tan 22
-        {2, 1, 1, " .533424019813538"},       // ln 1 + 8949370/2^24, exact
-        {2, 708, 2, " 3.02338314427606D+307"},
-        {2, 709, 2, " 502681"},
-        {7, 970, 1, boundary_text},
-        // One unit off in the last digit.
-        {1, 1, 2, " 1.55740772465491"},       // tan 1 is 1.5574077246549022...
-        {2, 1, 0, " 1.49094567497506"},       // atan 1 + r is 1.490945674975054...
-        {2, 1, 2, " 2.71828182845906"},       // e is 2.718281828459045...
-        {8, 3, 0, "junk"},
-    };
-    const AccuracyReport report = assess_accuracy(values, 2);
-    ASSERT_EQ(report.phases.size(), 4u);
-    const long expected[][3] = {{1, 3, 4}, {2, 3, 5}, {7, 1, 1}, {8, 0, 1}};
-    for (size_t i = 0; i < 4; ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(report.phases[i].phase, expected[i][0]);
-        EXPECT_EQ(report.phases[i].right, expected[i][1]);
-        EXPECT_EQ(report.phases[i].values, expected[i][2]);
+// A listing of the first 22 steps of phase 1 in the true values' texts, with
+// two of them changed: the record counts the texts, keeps the worst errors
+// where they are, and names the first value outside its bound.
+TEST(AccuracyTally, CountsTheTextsAndKeepsTheWorstErrors) {
+    std::string data = "Quillfen bench test [KT]\r\nWritten by the Quillfen bench team\r\n"
+                       "Copyright (C) 2026 the Quillfen bench authors\r\n";
+    for (long x = 1; x <= 22; ++x) {
+        std::string texts[3];
+        for (int c = 0; c < 3; ++c) texts[c] = std::string(format_double(true_value(1, x, c).value).view());
+        if (x == 1) {
+            EXPECT_EQ(texts[2], " 1.5574077246549");  // tan 1 is 1.5574077246549022...
+            texts[2] = " 1.55740772465491";          // 0.78 units off, beyond the text's rounding
+        }
+        if (x == 3) texts[1] = texts[1] == "-.989992496600445" ? "-.989992496600446" : texts[1];
+        data += layout_step(texts[0], texts[1], texts[2], "    ");
     }
-    EXPECT_EQ(report.unreadable, 1);
-    EXPECT_EQ(report.undecided, 0);
-    const std::vector<std::string> lines = report.lines();
-    EXPECT_NE(std::find(lines.begin(), lines.end(),
-                        "phase 2: 3 of 5 texts are the true value's (60.000%)"),
-              lines.end());
+    CheckOptions options;
+    options.threads = 2;
+    const CheckedListing record = check_listing_bytes(data, options);
+    ASSERT_TRUE(record.has_true_values);
+    EXPECT_EQ(record.steps, 22);
+    EXPECT_EQ(record.phases[0].values, 66);
+    EXPECT_EQ(record.phases[0].equal, 64);
+    EXPECT_EQ(record.phases[1].values, 0);
 
-    // The worst tangent: 1.55740772465491 against 1.5574077246549022: 0.78 units,
-    // less than one unit and still not the true value's text.
-    const FunctionAccuracy& tangent = report.functions[static_cast<int>(Function::tangent)];
-    EXPECT_EQ(tangent.values, 2);
-    EXPECT_EQ(tangent.right, 1);
+    const FunctionTally& tangent = record.functions[static_cast<int>(Function::tangent)];
+    EXPECT_EQ(tangent.values, 22);
+    EXPECT_EQ(tangent.equal, 21);
     EXPECT_NEAR(static_cast<double>(tangent.units.value), 0.7769, 0.001);
-    EXPECT_EQ(tangent.units.phase, 1);
     EXPECT_EQ(tangent.units.x, 1);
     EXPECT_EQ(tangent.units.column, 2);
+    EXPECT_EQ(tangent.units.printed, " 1.55740772465491");
+    EXPECT_EQ(tangent.units.truth, " 1.5574077246549");
     EXPECT_NEAR(static_cast<double>(tangent.relative.value), 7.7695e-15 / 1.5574077246549, 1e-18);
-    // The worst exponential: 2.71828182845906 - e = 1.48 units; power is exact.
-    const FunctionAccuracy& exponential =
-        report.functions[static_cast<int>(Function::exponential)];
-    EXPECT_NEAR(static_cast<double>(exponential.units.value), 1.4765, 0.001);
-    EXPECT_EQ(exponential.units.x, 1);
-    EXPECT_EQ(report.functions[static_cast<int>(Function::power)].units.value, 0);
+    const FunctionTally& cosine = record.functions[static_cast<int>(Function::cosine)];
+    EXPECT_EQ(cosine.equal, 21);
+    EXPECT_EQ(cosine.units.x, 3);
+
+    // The first value outside its bound decides before the listing's end.
+    EXPECT_EQ(record.verdict, Verdict::wrong);
+    EXPECT_TRUE(record.fault.bound_fault);
+    EXPECT_EQ(record.fault.line, 4);
+    EXPECT_EQ(record.fault.step, 1);
+    EXPECT_EQ(record.fault.column, 2);
+    EXPECT_GT(record.fault.error_units, record.fault.bound_units);
+    EXPECT_LT(record.fault.bound_units, 0.7L);  // little but the text's 0.551 units
 }
 
 TEST(AccuracyReport, DecidesAValueNearAMidpointByRaisingThePrecision) {
@@ -75,15 +76,10 @@ TEST(AccuracyReport, DecidesAValueNearAMidpointByRaisingThePrecision) {
     EXPECT_TRUE(truth.decided);
     EXPECT_GT(truth.precision, 64);
     EXPECT_EQ(truth.value, boundary_value);
+    EXPECT_EQ(std::string(format_double(truth.value).view()), boundary_text);
+    EXPECT_NE(std::string(format_double(truth.value).view()), boundary_wrong);
     // Starting below double precision, the loop climbs to the same answer.
     EXPECT_EQ(true_value(7, 970, 1, 24).value, boundary_value);
-
-    const AccuracyReport right = assess_accuracy({{7, 970, 1, boundary_text}});
-    const AccuracyReport wrong = assess_accuracy({{7, 970, 1, boundary_wrong}});
-    EXPECT_EQ(right.phases[0].right, 1);
-    EXPECT_EQ(wrong.phases[0].right, 0);
-    EXPECT_GT(right.most_precision, 64);
-    EXPECT_EQ(right.raised, 1);
 }
 
 // The exact value of a listing value straight from MPFR at 1024 bits, each
@@ -103,7 +99,7 @@ double plain_true_value(int phase, long x, int column) {
         case Function::power: mpfr_mul(r, a, a, MPFR_RNDN); break;
     }
     if (phase == 1 && column == 0) mpfr_mul_ui(r, r, 2, MPFR_RNDN);
-    if (phase == 2 ? column < 2 : late) mpfr_add_d(r, r, draw_of(phase, x, column), MPFR_RNDN);
+    if (phase == 2 ? column < 2 : late) mpfr_add_d(r, r, listing_draw(phase, x, column), MPFR_RNDN);
     if (phase == 7) mpfr_add_d(r, r, 3.1415926, MPFR_RNDN);
     if (phase == 8) mpfr_add_d(r, r, static_cast<double>(2.7f), MPFR_RNDN);
     const double value = mpfr_get_d(r, MPFR_RNDN);
@@ -134,11 +130,11 @@ TEST(TrueValues, AgreeWithAPlainEvaluationAtHighPrecision) {
 
 TEST(TrueValues, DrawsFollowThePhasesInOrder) {
     // The first draws of a run go to phase 2, x = 1 (A then B); phase 3 starts at draw 100,001.
-    EXPECT_EQ(draw_of(2, 1, 0), 11837123.0f / 16777216.0f);
-    EXPECT_EQ(draw_of(2, 1, 1), 8949370.0f / 16777216.0f);
-    EXPECT_EQ(draw_of(2, 50000, 1), run_draws()[99999]);
-    EXPECT_EQ(draw_of(5, 1, 0), run_draws()[400000]);
-    EXPECT_EQ(draw_of(8, 50000, 2), run_draws().back());
+    EXPECT_EQ(listing_draw(2, 1, 0), 11837123.0f / 16777216.0f);
+    EXPECT_EQ(listing_draw(2, 1, 1), 8949370.0f / 16777216.0f);
+    EXPECT_EQ(listing_draw(2, 50000, 1), listing_draws()[99999]);
+    EXPECT_EQ(listing_draw(5, 1, 0), listing_draws()[400000]);
+    EXPECT_EQ(listing_draw(8, 50000, 2), listing_draws().back());
 }
 
 }  // namespace

@@ -8,58 +8,54 @@
 #include <vector>
 
 #include "child_process.h"
-#include "tools/accuracy/accuracy_report.h"
-#include "tools/lib/listing_layout.h"
+#include "tools/lib/listing_check_flow.h"
 
 namespace {
 
-AccuracyReport report_of_run(bool software) {
+CheckedListing record_of_run(bool software) {
     child_process::Launch launch;
     launch.arguments = {std::string(QUILLFEN_BINARY_DIR) + "/quillfen"};
     if (software) launch.extra_environment = {"NO87="};
     const child_process::Outcome outcome = child_process::run(launch);
     EXPECT_EQ(outcome.exit_status, 0);
-    std::vector<std::string> texts;
-    const ListingReport listing = check_listing(outcome.output, software, &texts);
-    EXPECT_TRUE(listing.ok) << listing.message;
-    EXPECT_EQ(texts.size(), 1200000u);
-    return assess_accuracy(function_values(texts), 4);
-}
-
-void expect_every_value_decided(const AccuracyReport& report) {
-    EXPECT_EQ(report.undecided, 0);
-    EXPECT_EQ(report.unreadable, 0);
-    EXPECT_GT(report.raised, 0);  // some true values needed more than 64 bits
+    CheckedListing record = check_listing_bytes(outcome.output, CheckOptions{});
+    EXPECT_EQ(record.verdict, Verdict::right) << record.summary;
+    EXPECT_TRUE(record.has_true_values);
+    EXPECT_EQ(record.printed.size(), 1200000u);
+    return record;
 }
 
 TEST(AccuracyRun, SoftwareArithmeticHasItsKnownCounts) {
-    const AccuracyReport report = report_of_run(true);
-    const long expected[][2] = {{1, 98697},  {2, 149997}, {5, 117556},
-                                {6, 117395}, {7, 146197}, {8, 146017}};
-    ASSERT_EQ(report.phases.size(), 6u);
-    for (size_t i = 0; i < 6; ++i) {
+    const CheckedListing record = record_of_run(true);
+    const long expected[][2] = {{1, 98697},  {2, 149997}, {3, 150000}, {4, 150000},
+                                {5, 117556}, {6, 117395}, {7, 146197}, {8, 146017}};
+    for (size_t i = 0; i < 8; ++i) {
         SCOPED_TRACE(expected[i][0]);
-        EXPECT_EQ(report.phases[i].phase, expected[i][0]);
-        EXPECT_EQ(report.phases[i].values, 150000);
-        EXPECT_EQ(report.phases[i].right, expected[i][1]);
+        EXPECT_EQ(record.phases[i].phase, expected[i][0]);
+        EXPECT_EQ(record.phases[i].values, 150000);
+        EXPECT_EQ(record.phases[i].equal, expected[i][1]);
     }
-    expect_every_value_decided(report);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
 TEST(AccuracyRun, X87LogarithmArctangentAndExponentialAreWithinAUnit) {
-    const AccuracyReport report = report_of_run(false);
-    ASSERT_EQ(report.phases.size(), 6u);
-    for (const PhaseCount& p : report.phases) EXPECT_EQ(p.values, 150000) << p.phase;
+    const CheckedListing record = record_of_run(false);
+    for (const PhaseTally& p : record.phases) EXPECT_EQ(p.values, 150000) << p.phase;
     for (Function f : {Function::arctangent, Function::natural_log, Function::exponential}) {
-        const FunctionAccuracy& a = report.functions[static_cast<int>(f)];
+        const FunctionTally& a = record.functions[static_cast<int>(f)];
         EXPECT_LT(a.units.value, 1.0L) << function_name(f);
-        EXPECT_LE(a.values - a.right, a.values / 1000 + 1) << function_name(f);
+        EXPECT_LE(a.values - a.equal, a.values / 1000 + 1) << function_name(f);
     }
-    const FunctionAccuracy& power = report.functions[static_cast<int>(Function::power)];
+    const FunctionTally& power = record.functions[static_cast<int>(Function::power)];
     EXPECT_EQ(power.values, 49292);
-    EXPECT_EQ(power.right, 49292);
-    expect_every_value_decided(report);
+    EXPECT_EQ(power.equal, 49292);
+    // The worst error is where the record says, and its texts are that value's.
+    const FunctionTally& sine = record.functions[static_cast<int>(Function::sine)];
+    ASSERT_TRUE(sine.units.found);
+    EXPECT_EQ(sine.units.printed, record.printed_text(sine.units.phase, sine.units.x, sine.units.column));
+    EXPECT_EQ(sine.units.truth, record.true_text(sine.units.phase, sine.units.x, sine.units.column));
+    EXPECT_EQ(sine.units.value, record.error_units(sine.units.phase, sine.units.x, sine.units.column));
+    EXPECT_GT(sine.units.value, 1.0L);  // an x87's reduction shows in the sine
 }
 #endif
 

@@ -29,7 +29,7 @@ contains "checker on the listing" "$out" "listing ok: 400000 steps follow the la
 for phase in 1 2 5 6 7 8; do
     contains "accuracy report" "$out" "phase $phase: "
 done
-check "accuracy report: no line for the exact phases" "" "$(printf '%s\n' "$out" | grep -E '^phase [34]:' || true)"
+contains "accuracy report: the exact phases all right" "$out" "phase 3: 150000 of 150000 (100.000 %)"
 
 status=0
 NO87= setsid -w "$prefix/bin/quillfen" >"$work/software.txt" </dev/null || status=$?
@@ -45,7 +45,7 @@ status=0
 check "--help: exit status" 0 "$status"
 check "--help: nothing on stderr" "" "$(cat "$work/help.err")"
 check "--help: usage line names the installed program" \
-    "usage: quillfen-check [--software] [--accuracy] FILE" "$(head -n 1 "$work/help")"
+    "usage: quillfen-check [--software] [--accuracy] [--json] [--plot FILE.svg] FILE..." "$(head -n 1 "$work/help")"
 for option in --software --accuracy --help; do
     contains "--help" "$(cat "$work/help")" "  $option"
 done
@@ -54,20 +54,20 @@ status=0
 "$checker" --frobnicate "$work/listing.txt" >"$work/out" 2>"$work/err" || status=$?
 check "unknown option: exit status" 2 "$status"
 check "unknown option: nothing on stdout" "" "$(cat "$work/out")"
-contains "unknown option" "$(cat "$work/err")" "quillfen-check: unknown option --frobnicate"
-contains "unknown option" "$(cat "$work/err")" "usage: quillfen-check [--software] [--accuracy] FILE"
+contains "unknown option" "$(cat "$work/err")" "quillfen-check: unknown option '--frobnicate'"
+contains "unknown option" "$(cat "$work/err")" "Try 'quillfen-check --help' for more information."
 status=0
 "$checker" >/dev/null 2>"$work/err" || status=$?
 check "no file: exit status" 2 "$status"
-contains "no file" "$(cat "$work/err")" "usage: quillfen-check"
+contains "no file" "$(cat "$work/err")" "Try 'quillfen-check --help'"
 
 printf 'Quillfen bench test [KT]\nWritten by the Quillfen bench team\n' >"$work/unix.txt"
 status=0
 out=$("$checker" "$work/unix.txt") || status=$?
-check "not a listing: exit status" 1 "$status"
-contains "not a listing" "$out" "its lines end in LF alone, not CR LF"
+check "LF-only listing: exit status" 1 "$status"
+contains "LF-only listing" "$out" "the lines end in LF alone, not in CR LF"
 status=0
 "$checker" "$work" >/dev/null 2>"$work/err" || status=$?
 check "a folder: exit status" 2 "$status"
-contains "a folder" "$(cat "$work/err")" "cannot read $work: Is a directory"
+contains "a folder" "$(cat "$work/err")" "quillfen-check: $work: read error: Is a directory"
 finish

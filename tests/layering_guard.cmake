@@ -31,6 +31,8 @@ set(cases
   "numeric   display/screen_surface.h        refused"
   "numeric   frame/error_report.h            refused"
   "common    common/services.h               builds"
+  "common    common/soft_extended.h          builds"
+  "common    numeric/soft_math.h             refused"
   "common    display/screen_surface.h        refused"
   "common    platform/terminal.h             refused"
   "frame     display/screen_surface.h        builds"

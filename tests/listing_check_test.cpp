@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/lib/listing_check_flow.h"
 #include "tools/lib/listing_layout.h"
 
 namespace {
@@ -48,37 +49,93 @@ TEST(ListingLayout, StepsLandInTheirZones) {
     }
 }
 
-TEST(ListingCheck, SaysWhatIsWrongWithAFileThatIsNoListing) {
-    EXPECT_FALSE(check_listing("").ok);
+const std::string banner = "Quillfen bench test [KT]\r\nWritten by the Quillfen bench team\r\n"
+                           "Copyright (C) 2026 the Quillfen bench authors\r\n";
+
+CheckOptions no_true_values() {
+    CheckOptions options;
+    options.true_values = false;
+    return options;
+}
+
+TEST(ListingCheck, RefusesWhatIsNoListingAndSaysWhatItHolds) {
     struct Case {
         std::string data;
         const char* found;
     } cases[] = {
+        {"", "the file is empty"},
         {"hello\r\nworld\r\n", "its first line is \"hello\""},
-        // A listing whose CR were stripped on the way.
-        {"Quillfen bench test [KT]\nWritten\n", "its lines end in LF alone, not CR LF"},
         {"one line, no end", "\"one line, no end\" and it has no line end"},
         {std::string("\x7f" "ELF\x02\x01\x01\0\0", 9), "binary data (byte 02 at offset 4)"},
+        {std::string(100000, '\0'), "binary data (byte 00 at offset 0)"},
+        // A title line far down is not the listing's: the NO87 line is at most 128 KiB.
+        {std::string(200000, 'x') + "\r\n" + banner, "its first line is \"xxxx"},
     };
     for (const Case& c : cases) {
-        ListingReport report = check_listing(c.data);
-        EXPECT_FALSE(report.ok);
-        EXPECT_NE(report.message.find("not a listing"), std::string::npos) << report.message;
-        EXPECT_NE(report.message.find(c.found), std::string::npos) << report.message;
+        SCOPED_TRACE(c.found);
+        const CheckedListing record = check_listing_bytes(c.data, no_true_values());
+        EXPECT_EQ(record.verdict, Verdict::refused);
+        EXPECT_EQ(exit_status(record.verdict), 2);
+        EXPECT_NE(record.fault.what.find(c.found), std::string::npos) << record.fault.what;
     }
 }
 
-TEST(ListingCheck, HandsOverTheTextsOfEveryStepRead) {
-    // A listing that breaks off in phase 1 still gives the texts before the break.
-    std::string data = "Quillfen bench test [KT]\r\nWritten by the Quillfen bench team\r\n"
-                       "Copyright (C) 2026 the Quillfen bench authors\r\n";
+// A listing whose CRs were stripped is a listing with damaged line ends, not
+// "no title line" with the title quoted beside it.
+TEST(ListingCheck, ALineFeedOnlyListingIsCalledThat) {
+    for (const std::string& data : {std::string("Quillfen bench test [KT]\nWritten\n"),
+                                    std::string("soft\nQuillfen bench test [KT]\nWritten\n")}) {
+        const CheckedListing record = check_listing_bytes(data, no_true_values());
+        EXPECT_EQ(record.verdict, Verdict::wrong);
+        EXPECT_NE(record.fault.what.find("end in LF alone, not in CR LF"), std::string::npos) << record.fault.what;
+        EXPECT_EQ(record.fault.what.find("no title"), std::string::npos) << record.fault.what;
+    }
+}
+
+TEST(ListingCheck, KeepsTheValuesOfEveryStepReadAndTheNo87Line) {
+    // A listing that breaks off in phase 1 still gives the values before the break.
+    std::string data = "anything\r\n" + banner;
     data += layout_step(" 1.68294196961579", " .54030230586814", "-1.5574077246549", "    ");
-    std::vector<std::string> texts;
-    ListingReport report = check_listing(data, false, &texts);
-    EXPECT_FALSE(report.ok);
-    EXPECT_EQ(report.steps, 1);
-    EXPECT_EQ(texts, (std::vector<std::string>{" 1.68294196961579", " .54030230586814",
-                                               "-1.5574077246549"}));
+    const CheckedListing record = check_listing_bytes(data, no_true_values());
+    EXPECT_EQ(record.verdict, Verdict::wrong);
+    EXPECT_NE(record.fault.what.find("cut short: phase 1 has 1 of 50000 steps"), std::string::npos)
+        << record.fault.what;
+    EXPECT_EQ(record.steps, 1);
+    EXPECT_TRUE(record.has_marker);
+    EXPECT_EQ(record.marker, "anything");
+    ASSERT_TRUE(record.has_value(1, 1, 2));
+    EXPECT_FALSE(record.has_value(1, 2, 0));
+    EXPECT_EQ(record.printed_text(1, 1, 2), "-1.5574077246549");
+    EXPECT_EQ(record.printed_value(1, 1, 0), 1.68294196961579);
+}
+
+// The NO87 line holds any text, the title and line ends included.
+TEST(ListingCheck, TakesAnyTextBeforeTheTitleAsTheNo87Line) {
+    const std::string step = layout_step(" 1.68294196961579", " .54030230586814", " 1.5574077246549", "    ");
+    for (const std::string marker : {"", "soft", "Quillfen bench test [KT]", "two\r\nlines"}) {
+        SCOPED_TRACE(marker);
+        const CheckedListing record = check_listing_bytes(marker + "\r\n" + banner + step, no_true_values());
+        EXPECT_TRUE(record.has_marker);
+        EXPECT_EQ(record.marker, marker);
+        EXPECT_EQ(record.steps, 1);
+        EXPECT_NE(record.fault.what.find("cut short: phase 1 has 1 of"), std::string::npos) << record.fault.what;
+    }
+}
+
+TEST(ListingCheck, NamesTheLineAndValueOfATextThatIsNoNumber) {
+    struct Case {
+        const char* a;
+        int column;
+    } cases[] = {{" 1.6829419696157900", 0}, {" 1.68294196961579D+00", 0}, {" 1,68294196961579", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.a);
+        const std::string data = banner + layout_step(c.a, " .54030230586814", " 1.5574077246549", "    ");
+        const CheckedListing record = check_listing_bytes(data, no_true_values());
+        EXPECT_EQ(record.verdict, Verdict::wrong);
+        EXPECT_EQ(record.fault.line, 4);
+        EXPECT_EQ(record.fault.column, c.column);
+        EXPECT_NE(record.fault.what.find("line 4: phase 1, x = 1, value A: "), std::string::npos) << record.fault.what;
+    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "child_process.h"
 #include "bench/phases.h"
+#include "tools/lib/listing_check_flow.h"
 #include "tools/lib/listing_layout.h"
 
 namespace {
@@ -70,14 +71,18 @@ INSTANTIATE_TEST_SUITE_P(Listing, ListingRun, ::testing::Values(true),
 
 // Both arithmetics print phases 3 and 4 byte for byte alike; the software
 // listing is integer work throughout, so the whole of it is pinned.
-TEST_P(ListingRun, IsWholeAndMatchesTheKnownExactPhases) {
-    ListingReport report = check_listing(*listing, GetParam());
-    EXPECT_TRUE(report.ok) << report.message;
-    EXPECT_EQ(report.steps, all_steps);
-    EXPECT_EQ(report.exact_checksum, known_exact_phases_checksum);
-    if (GetParam()) {
-        EXPECT_EQ(report.full_checksum, known_software_listing_checksum);
-    }
+// The checker knows the software listing without being told: this run's NO87
+// is empty, so the listing has no NO87 line and only its checksum shows it.
+TEST_P(ListingRun, IsWholeAndEveryValueIsRight) {
+    const CheckedListing record = check_listing_bytes(*listing, CheckOptions{});
+    EXPECT_EQ(record.verdict, Verdict::right) << record.summary;
+    EXPECT_EQ(record.steps, all_steps);
+    EXPECT_EQ(record.arithmetic, GetParam() ? Arithmetic::software : Arithmetic::x87);
+    EXPECT_EQ(record.evidence, GetParam() ? ArithmeticEvidence::checksum : ArithmeticEvidence::values);
+    EXPECT_FALSE(record.has_marker);
+    EXPECT_TRUE(record.has_score);
+    EXPECT_EQ(record.phases[2].equal, steps_per_phase * 3);  // phases 3 and 4: every text exact
+    EXPECT_EQ(record.phases[3].equal, steps_per_phase * 3);
     EXPECT_EQ(step_lines().size(), static_cast<size_t>(all_steps));
 }
 
@@ -192,11 +197,10 @@ size_t step_start(const std::string& s, long n) {
     }
     return pos;
 }
-
-std::string change_a_digit_in_phase_3(std::string s) {
-    size_t pos = step_start(s, 2 * steps_per_phase + 10);
-    size_t digit = s.find_first_of("12345678", pos);
-    s[digit] = s[digit] == '1' ? '2' : '1';
+// Changes the first significant digit of value A of step x of a phase by one.
+std::string change_first_digit(std::string s, int phase, long x) {
+    size_t digit = s.find_first_of("123456789", step_start(s, (phase - 1) * steps_per_phase + x - 1));
+    s[digit] = s[digit] == '9' ? '8' : static_cast<char>(s[digit] + 1);
     return s;
 }
 std::string drop_a_zone_blank_in_phase_5(std::string s) {
@@ -210,20 +214,89 @@ std::string drop_a_tail_row(std::string s) {
     s.erase(tail, 6);
     return s;
 }
+std::string add_a_line(std::string s) {
+    return s + "more\r\n";
+}
 
-TEST_P(ListingRun, CheckerSaysWhatIsWrong) {
-    const Damage cases[] = {
-        {"cut in half", cut_in_half, "cut short"},
-        {"cut inside the last step", cut_inside_last_step, "cut short"},
-        {"a digit changed in phase 3", change_a_digit_in_phase_3, "phases 3 and 4 differ"},
-        {"a zone blank lost in phase 5", drop_a_zone_blank_in_phase_5, "layout"},
-        {"a tail row lost in phase 1", drop_a_tail_row, "layout"},
+TEST_P(ListingRun, CheckerSaysWhatIsWrongAndWhere) {
+    // A build without MPFR has no bound; the software listing's checksum finds the change.
+    const char* const out_of_bound =
+        true_values_in_build() ? "more than the bound of" : "the software arithmetic prints";
+    struct Case {
+        Damage damage;
+        int phase;       // the fault's place, 0 where it is not of a step, -1 not looked at
+        long x;
+        int column;
+    } cases[] = {
+        {{"cut in half", cut_in_half, "cut short"}, -1, 0, -1},
+        {{"cut inside the last step", cut_inside_last_step, "cut short"}, 8, 50000, -1},
+        {{"a first digit changed in phase 1", [](std::string s) { return change_first_digit(s, 1, 998); },
+          out_of_bound},
+         1, 998, 0},
+        {{"a first digit changed in phase 3", [](std::string s) { return change_first_digit(s, 3, 11); },
+          "the exact arithmetic gives"},
+         3, 11, 0},
+        {{"a first digit changed in phase 8", [](std::string s) { return change_first_digit(s, 8, 50000); },
+          out_of_bound},
+         8, 50000, 0},
+        {{"a zone blank lost in phase 5", drop_a_zone_blank_in_phase_5, "layout"}, 5, 11, -1},
+        {{"a tail row lost in phase 1", drop_a_tail_row, "layout"}, 1, 22, -1},
+        {{"a line after the result", add_a_line, "more after the result line"}, 0, 0, -1},
     };
-    for (const Damage& d : cases) {
-        SCOPED_TRACE(d.name);
-        ListingReport report = check_listing(d.apply(*listing));
-        EXPECT_FALSE(report.ok);
-        EXPECT_NE(report.message.find(d.says), std::string::npos) << report.message;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.damage.name);
+        const CheckedListing record = check_listing_bytes(c.damage.apply(*listing), CheckOptions{});
+        EXPECT_EQ(record.verdict, Verdict::wrong);
+        EXPECT_NE(record.fault.what.find(c.damage.says), std::string::npos) << record.fault.what;
+        if (c.phase >= 0) {
+            EXPECT_EQ(record.fault.phase, c.phase) << record.fault.what;
+        }
+        if (c.x) {
+            EXPECT_EQ(record.fault.step, c.x) << record.fault.what;
+        }
+        EXPECT_EQ(record.fault.column, c.column) << record.fault.what;
+        if (c.column >= 0) {
+            EXPECT_NE(record.fault.what.find("line " + std::to_string(record.fault.line) + ": "), std::string::npos);
+            EXPECT_FALSE(record.fault.printed.empty());
+            EXPECT_FALSE(record.fault.expected.empty());
+            EXPECT_NE(record.fault.printed, record.fault.expected);
+        }
+    }
+}
+
+// A change in the last digit can lie within the bound, which any correct
+// arithmetic must pass; the software listing is pinned whole, so the checker
+// still finds the value, with or without the NO87 line.
+TEST(ListingRunSoftware, EveryChangeIsFoundAndPlaced) {
+    const std::string& listing = run_listing_of(true);
+    CheckedListing as_x87 = check_listing_bytes(listing, CheckOptions{});
+    ASSERT_EQ(as_x87.verdict, Verdict::right);
+    as_x87.arithmetic = Arithmetic::x87;  // judged by the bound alone
+    // The first value of phase 5 whose last digit, one up, the bound still accepts.
+    long x = 1;
+    std::string from, to;
+    for (; x <= steps_per_phase; ++x) {
+        from = as_x87.printed_text(5, x, 1);
+        to = from;
+        char& last = to.back();
+        if (from.size() < 16 || last == '9') continue;
+        ++last;
+        if (judge_value(as_x87, 5, x, 1, to) == ValueJudgement::right) break;
+    }
+    ASSERT_LE(x, steps_per_phase);
+    std::string changed = listing;
+    const size_t at = changed.find(from, step_start(changed, 4 * steps_per_phase + x - 1));
+    changed.replace(at, from.size(), to);
+    for (const std::string& data : {changed, "soft\r\n" + changed}) {
+        const CheckedListing record = check_listing_bytes(data, CheckOptions{});
+        EXPECT_EQ(record.verdict, Verdict::wrong);
+        EXPECT_EQ(record.arithmetic, Arithmetic::software);
+        EXPECT_EQ(record.fault.phase, 5);
+        EXPECT_EQ(record.fault.step, x);
+        EXPECT_EQ(record.fault.column, 1);
+        EXPECT_EQ(record.fault.printed, to);
+        EXPECT_EQ(record.fault.expected, from);
+        EXPECT_NE(record.fault.what.find("the software arithmetic prints"), std::string::npos) << record.fault.what;
     }
 }
 

@@ -31,10 +31,11 @@ for status in 0 1 255; do
 done
 
 # Every option of the checker's usage is in its man page.
-options=$("$build_dir/listing-check" --help | grep -oE '^  --[a-z]+' | tr -d ' ')
-[ -n "$options" ] || fail "listing-check --help names no options"
+options=$("$build_dir/quillfen-check" --help | grep -oE '^  --[a-z]+' | tr -d ' ')
+[ -n "$options" ] || fail "quillfen-check --help names no options"
 for option in $options; do
-    grep -q "^\.B \\\\-\\\\-${option#--}\$" "$build_dir/man/quillfen-check.1" ||
+    # An option with an argument is tagged .BI, its argument after it.
+    grep -qE "^\.BI? \\\\-\\\\-${option#--}( |\$)" "$build_dir/man/quillfen-check.1" ||
         fail "quillfen-check.1: no entry for $option"
 done
 finish

@@ -52,14 +52,23 @@ cmake --build "$out/project" -j "$jobs"
 
 step "host tools"
 cmake -S . -B build -G Ninja >/dev/null
-cmake --build build -j "$jobs" --target listing-check number-texts
+cmake --build build -j "$jobs" --target quillfen quillfen-check number-texts
 
 step "unit tests under qemu-aarch64"
 ctest --test-dir "$out/project" -j "$jobs" --timeout 900 --output-on-failure
 
 step "whole run under qemu-aarch64, output redirected"
 "${emulator[@]}" "$out/project/quillfen" >"$out/listing.txt" </dev/null
-build/listing-check --software "$out/listing.txt"
+build/quillfen-check --software "$out/listing.txt"
+
+step "the checker built without MPFR, under qemu-aarch64"
+# The software listing is pinned whole and needs no true values; an x87
+# listing does, and this checker must say what it could not check.
+"${emulator[@]}" "$out/project/quillfen-check" "$out/listing.txt"
+setsid -w build/quillfen >"$out/x87-listing.txt" </dev/null
+said=$("${emulator[@]}" "$out/project/quillfen-check" "$out/x87-listing.txt")
+echo "$said"
+grep -q "not checked: the values of phases 1, 2 and 5 to 8 against their true values (this build has no MPFR)" <<<"$said"
 
 step "number texts: x86-64 against aarch64"
 build/number-texts >"$out/number-texts-x86-64.txt"

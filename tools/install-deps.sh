@@ -26,9 +26,9 @@ if $tests; then
   [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
   [ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
   command -v tmux >/dev/null || need+=(tmux)
-  # The unit tests built with Clang too (llvm: its archiver, which the link-time
-  # optimisation of a Clang build needs), and clang-format for tools/check-format.sh.
-  command -v clang++ >/dev/null || need+=(clang)
+  # The unit tests are built with Clang too (clang itself comes with the fuzz
+  # targets' packages below); llvm for its archiver, which the link-time
+  # optimisation of a Clang build needs; clang-format for tools/check-format.sh.
   command -v llvm-ar >/dev/null || need+=(llvm)
   command -v clang-format >/dev/null || need+=(clang-format)
   # The man pages, the Debian package and the emulated x87.
@@ -46,6 +46,14 @@ if $tests; then
   command -v xwd >/dev/null || need+=(x11-apps)
   command -v compare >/dev/null || need+=(imagemagick)
   command -v kitty >/dev/null || need+=(kitty)
+  # The checker's error plot is rendered by librsvg in its test.
+  command -v rsvg-convert >/dev/null || need+=(librsvg2-bin)
+  # GNU time measures the checker's peak memory (tests/check_command.sh,
+  # tests/checker_record.sh).
+  [ -x /usr/bin/time ] || need+=(time)
+  # The fuzz targets (tools/run-fuzz.sh): clang with its libFuzzer.
+  command -v clang++ >/dev/null || need+=(clang)
+  dpkg -s libfuzzer-14-dev >/dev/null 2>&1 || need+=(libfuzzer-14-dev)
 fi
 
 # Recommended packages are left out: nothing here needs them, and on a fresh

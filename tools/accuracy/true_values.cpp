@@ -3,15 +3,11 @@
 #include <mpfr.h>
 
 #include "bench/phases.h"
-#include "numeric/random_source.h"
 
 namespace {
 
-constexpr long steps = steps_per_phase;
-constexpr long draws_per_run = 1000000;
 constexpr double pi_addend = 3.1415926;    // the double the program adds in phase 7
 constexpr float e_addend = 2.7f;           // the single it adds in phase 8
-constexpr float power_from = 709.0f;       // phase 2 switches to x × x here
 
 // One MPFR number with its lifetime tied to scope.
 struct Big {
@@ -30,50 +26,10 @@ void add_both(Big& lo, Big& hi, double addend) {
 
 }  // namespace
 
-const char* function_name(Function f) {
-    static const char* const names[] = {"sine",        "cosine",      "tangent", "arctangent",
-                                        "natural_log", "exponential", "power"};
-    return names[static_cast<int>(f)];
-}
-
-bool phase_has_functions(int phase) {
-    return phase == 1 || phase == 2 || (phase >= 5 && phase <= 8);
-}
-
-Function function_of(int phase, long x, int column) {
-    if (phase == 1) return column == 0 ? Function::sine : column == 1 ? Function::cosine
-                                                                      : Function::tangent;
-    if (phase == 2) {
-        if (column == 0) return Function::arctangent;
-        if (column == 1) return Function::natural_log;
-        return x >= static_cast<long>(power_from) ? Function::power : Function::exponential;
-    }
-    return column == 0 ? Function::cosine : column == 1 ? Function::sine : Function::natural_log;
-}
-
-const std::vector<float>& run_draws() {
-    static const std::vector<float> draws = [] {
-        std::vector<float> all(draws_per_run);
-        std::uint32_t state = random_initial_state;
-        for (float& d : all) d = draw_random(state);
-        return all;
-    }();
-    return draws;
-}
-
-float draw_of(int phase, long x, int column) {
-    // Phase 2 takes two draws a step (A, B); phases 3 to 8 three (A, B, C).
-    long index = phase == 2 ? 2 * (x - 1) + column
-                            : 2 * steps + 3 * steps * (phase - 3) + 3 * (x - 1) + column;
-    return run_draws()[static_cast<size_t>(index)];
-}
-
 TrueValue true_value(int phase, long x, int column, int precision) {
     const Function f = function_of(phase, x, column);
     // The argument of the function: x, 2x for the cosine of phases 5 to 8, x + 1 for their log.
-    long u = x;
-    if (phase >= 5 && column == 0) u = 2 * x;
-    if (phase >= 5 && column == 2) u = x + 1;
+    const long u = function_argument(phase, x, column);
     Big argument(64);
     mpfr_set_si(argument.v, u, MPFR_RNDN);  // exact: u < 2^17
     for (int p = precision;; p *= 2) {
@@ -106,7 +62,7 @@ TrueValue true_value(int phase, long x, int column, int precision) {
             mpfr_mul_2ui(lo.v, lo.v, 1, MPFR_RNDD);
             mpfr_mul_2ui(hi.v, hi.v, 1, MPFR_RNDU);
         }
-        if (phase == 2 ? column < 2 : phase >= 5) add_both(lo, hi, draw_of(phase, x, column));
+        if (phase == 2 ? column < 2 : phase >= 5) add_both(lo, hi, listing_draw(phase, x, column));
         if (phase == 7) add_both(lo, hi, pi_addend);
         if (phase == 8) add_both(lo, hi, static_cast<double>(e_addend));
 
@@ -119,4 +75,8 @@ TrueValue true_value(int phase, long x, int column, int precision) {
             return {low, mpfr_get_ld(middle.v, MPFR_RNDN), low == high, p};
         }
     }
+}
+
+void release_true_value_caches() {
+    mpfr_free_cache();
 }

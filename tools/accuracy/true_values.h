@@ -23,22 +23,9 @@
 #include <cstdint>
 #include <vector>
 
-// The functions whose accuracy a listing shows, one per printed value.
-enum class Function { sine, cosine, tangent, arctangent, natural_log, exponential, power };
-inline constexpr int function_count = 7;
-const char* function_name(Function f);
+#include "tools/lib/listing_draws.h"
+#include "tools/lib/phase_functions.h"
 
-// The function behind value `column` (0 = A, 1 = B, 2 = C) of phase 1, 2 or 5 to 8 at x.
-Function function_of(int phase, long x, int column);
-
-// Whether the values of a phase involve an elementary function (1, 2, 5 to 8).
-bool phase_has_functions(int phase);
-
-// The 1,000,000 draws of a run, in order, as the program's generator gives them.
-const std::vector<float>& run_draws();
-
-// The draw that value `column` of phase `phase` at x adds; only for values that take one.
-float draw_of(int phase, long x, int column);
 
 struct TrueValue {
     double value;       // the exact value rounded to nearest double
@@ -52,3 +39,8 @@ inline constexpr int max_precision = 1 << 16;
 
 // The true double of value `column` of `phase` at x, starting the search at `precision` bits.
 TrueValue true_value(int phase, long x, int column, int precision = start_precision);
+
+// Frees what MPFR keeps for the calling thread (its constants such as pi):
+// each thread that took true values calls it before it ends, or that memory
+// is lost with the thread.
+void release_true_value_caches();

@@ -1,11 +1,11 @@
 // The layout of a redirected listing, rebuilt independently of the program's
-// print items so that a listing can be checked against the rules.
+// print items so that a listing can be checked against the rules, and the
+// checksums that pin the parts of a listing that are the same everywhere.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "bench/phases.h"
 
@@ -29,20 +29,9 @@ std::string layout_step(std::string_view a, std::string_view b, std::string_view
 // FNV-1a, 64 bits.
 std::uint64_t fnv1a(std::string_view bytes, std::uint64_t hash = 14695981039346656037ull);
 
-struct ListingReport {
-    bool ok;
-    std::string message;           // one line for the user
-    long steps;                    // steps found and checked
-    std::uint64_t exact_checksum;  // of phases 3 and 4, when both were read
-    std::uint64_t full_checksum;   // of all 400,000 steps, when all were read
-};
-
-// Checks a whole redirected listing (banner, 400,000 steps, result line); with
-// software set, it must also be the known listing of the software arithmetic.
-// When texts is given, it receives the three number texts of every step read,
-// in order, each with its sign position.
-ListingReport check_listing(std::string_view data, bool software = false,
-                            std::vector<std::string>* texts = nullptr);
+// The text in double quotes, each byte that is not printable ASCII (and the
+// quote and the backslash) written as \xNN: messages go to a terminal.
+std::string quoted_text(std::string_view text);
 
 // What the start of a file that is not a listing holds, for a message.
 std::string describe_start(std::string_view data);

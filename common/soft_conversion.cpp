@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "common/soft_extended.h"
-#include "numeric/soft_rounding.h"
+#include "common/soft_rounding.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "numeric/soft_rounding.h"
+#include "common/soft_rounding.h"
 
 namespace {
 

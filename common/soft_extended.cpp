@@ -2,7 +2,7 @@
 // square root and scale for every class of operand (normal operands of the
 // four operations take the inline fast path of common/soft_fast_path.h
 // first), each formed exactly or with a sticky bit in 128-bit integers and
-// rounded once (numeric/soft_rounding.h). Special operands follow the x87:
+// rounded once (common/soft_rounding.h). Special operands follow the x87:
 // NaNs propagate (the quiet one, or the larger significand), an SNaN or an
 // unsupported encoding is invalid, ∞ − ∞, 0 × ∞, 0/0, ∞/∞ and the root of a
 // negative number are invalid and give the default NaN, a finite nonzero
@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "numeric/soft_rounding.h"
+#include "common/soft_rounding.h"
 
 namespace {
 
