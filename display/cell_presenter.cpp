@@ -115,6 +115,10 @@ void CellPresenter::leave() {
 }
 
 // Sends what the terminal takes now of the current refresh; true when all is sent.
+void CellPresenter::finish() {
+    if (active_) finish_pending(present_timeout_ms);
+}
+
 bool CellPresenter::send_pending() {
     if (sent_ == out_.length) return true;
     long n = terminal_write_some(out_.bytes + sent_, out_.length - sent_);

@@ -13,6 +13,7 @@ public:
     void refresh(const SurfaceCells& cells) override;
     void present(const SurfaceCells& cells) override;
     void leave() override;
+    void finish() override;
     bool active() const override { return active_; }
     unsigned long long bytes_sent() const override { return bytes_sent_; }
 

@@ -363,12 +363,41 @@ inline constexpr OneFactorTable one_factors = [] {
     return t;
 }();
 
+// For each decimal exponent n that a product can take, the factors of
+// 10^(15-n) and 10^(8-n) side by side, each with its shift base less the
+// place of its binary point (77 and 100), so that both products of a number
+// come from one entry.
+struct FactorPair {
+    std::uint64_t fifteen;
+    std::uint64_t eight;
+    std::int32_t fifteen_base;  // shift_base - 77
+    std::int32_t eight_base;    // shift_base - 100
+};
+
+inline constexpr int lowest_exponent_n = 15 - highest_power;
+inline constexpr int highest_exponent_n = 15 - lowest_power - 7;
+
+struct FactorPairTable {
+    FactorPair entry[highest_exponent_n - lowest_exponent_n + 1];
+};
+
+inline constexpr FactorPairTable factor_pairs = [] {
+    FactorPairTable t{};
+    for (int n = lowest_exponent_n; n <= highest_exponent_n; ++n) {
+        const OneFactor f = one_factors.entry[15 - n - lowest_power];
+        const OneFactor g = one_factors.entry[8 - n - lowest_power];
+        t.entry[n - lowest_exponent_n] = {f.significand, g.significand, f.shift_base - 77,
+                                          g.shift_base - 100};
+    }
+    return t;
+}();
+
 // h·2^77 for h = 1/2 + 922·5^15·2^-49 (= 1/2 + 922·10^15·2^-64), whole.
 inline constexpr unsigned __int128 half_and_step_77 =
     (static_cast<unsigned __int128>(1) << 76) +
     (static_cast<unsigned __int128>(922) * 30517578125u << 28);
 
-// The whole part of w = |value| x 10^power + h from one product, and whether
+// The whole part of w = |value| x 10^(15-n) + h from one product, and whether
 // w's fraction is clear of a whole number by at least 2^-11.
 struct OneProduct {
     std::uint64_t whole;
@@ -376,16 +405,16 @@ struct OneProduct {
 };
 
 [[gnu::always_inline]] inline OneProduct one_product(std::uint64_t s, std::int32_t biased,
-                                                     int power) {
-    const OneFactor& f = one_factors.entry[power - lowest_power];
-    // z_f = s·G / 2^shift with shift 77 to 81 (z_f is 10^14 to 1.07·10^15 and
-    // s·G is 2^126 to 2^128). A double's significand fills at most 53 of the
-    // 64 bits of s, so s >> (shift - 77) is exact and puts the binary point of
-    // every product at bit 77: the whole part is the high word's bits from 13
-    // on, the fraction's first eleven bits are bits 2 to 12.
-    const int shift = f.shift_base - biased;
+                                                     const FactorPair& f) {
+    // z_f = s·G / 2^shift with shift = shift_base - E, 77 to 81 (z_f is 10^14
+    // to 1.07·10^15 and s·G is 2^126 to 2^128). A double's significand fills
+    // at most 53 of the 64 bits of s, so s >> (shift - 77), the entry's base
+    // less E, is exact and puts the binary point of every product at bit 77:
+    // the whole part is the high word's bits from 13 on, the fraction's first
+    // eleven bits are bits 2 to 12.
     const unsigned __int128 w =
-        static_cast<unsigned __int128>(s >> (shift - 77)) * f.significand + half_and_step_77;
+        static_cast<unsigned __int128>(s >> (f.fifteen_base - biased)) * f.fifteen +
+        half_and_step_77;
     const std::uint64_t high = static_cast<std::uint64_t>(w >> 64);
     const std::uint64_t first_eleven = (high >> 2) & 0x7FF;
     return {high >> 13, first_eleven - 1 < 0x7FE};
@@ -397,23 +426,34 @@ struct OneProduct {
 // (two where the estimate was one short);
 // false, with nothing set, where a product lies too close to a boundary to
 // tell (then the chain decides).
+// `factors` is set to n's entry, for upper_eight.
 [[gnu::always_inline]] inline bool fifteen_at_once(std::uint64_t s, std::int32_t biased,
-                                                   std::uint64_t& rounded, int& n) {
+                                                   std::uint64_t& rounded, int& n,
+                                                   const FactorPair*& factors) {
     constexpr std::uint64_t ten_15 = 1000000000000000u;
     int estimate = exponent_estimate(biased, static_cast<std::int32_t>(s >> 56));
-    OneProduct p = one_product(s, biased, 15 - estimate);
+    const FactorPair* f = &factor_pairs.entry[estimate - lowest_exponent_n];
+    OneProduct p = one_product(s, biased, *f);
     if (p.whole >= ten_15) [[unlikely]] {
         // z_f + h >= 10^15 + 1 puts the chain's y past L: it corrects by a
         // tenth, and its digits are those of the next power down. Below
         // that, z lies in the carry to 10^15 or at L itself: the chain's way.
         if (p.whole == ten_15) return false;
         ++estimate;
-        p = one_product(s, biased, 15 - estimate);
+        ++f;
+        p = one_product(s, biased, *f);
     }
     if (!p.clear) return false;
     rounded = p.whole;
     n = estimate;
+    factors = f;
     return true;
+}
+
+inline bool fifteen_at_once(std::uint64_t s, std::int32_t biased, std::uint64_t& rounded,
+                            int& n) {
+    const FactorPair* unused;
+    return fifteen_at_once(s, biased, rounded, n, unused);
 }
 
 // The first eight of the fifteen digits, floor(R / 10^7), or one less, from
@@ -423,12 +463,11 @@ struct OneProduct {
 // exact, as in one_product). It misses floor(R / 10^7) only where R's
 // rounding carries into a multiple of 10^7 or the factor's rounding lands a
 // product just under one; the caller checks the remainder and divides there.
+// `f` is n's entry (as fifteen_at_once sets it).
 [[gnu::always_inline]] inline std::uint64_t upper_eight(std::uint64_t s, std::int32_t biased,
-                                                        int n) {
-    const OneFactor& f = one_factors.entry[8 - n - lowest_power];
-    const int shift = f.shift_base - biased;
+                                                        const FactorPair& f) {
     const unsigned __int128 product =
-        static_cast<unsigned __int128>(s >> (shift - 100)) * f.significand;
+        static_cast<unsigned __int128>(s >> (f.eight_base - biased)) * f.eight;
     return static_cast<std::uint64_t>(product >> 64) >> 36;
 }
 

@@ -34,15 +34,53 @@ DisplayKind from_terminal(const EnvironmentLookup& lookup) {
     return DisplayKind::cells;
 }
 
+// The multiplexer the program runs in, by what it sets; null outside one.
+const char* multiplexer(const EnvironmentLookup& lookup) {
+    const std::string_view term = value_of(lookup, "TERM");
+    if (is_set(lookup, "TMUX") || starts_with(term, "tmux")) return "tmux";
+    if (is_set(lookup, "STY")) return "screen";
+    if (starts_with(term, "screen")) return "a terminal multiplexer (TERM=screen)";
+    return nullptr;
+}
+
+// value for a message: printable ASCII kept, every other byte as \xNN, cut
+// after 40 bytes, so that the line cannot drive the terminal.
+std::string printable(std::string_view value) {
+    constexpr std::size_t longest = 40;
+    std::string out;
+    for (std::size_t i = 0; i < value.size() && i < longest; ++i) {
+        const auto c = static_cast<unsigned char>(value[i]);
+        if (c >= 32 && c < 127 && c != '\\') {
+            out += static_cast<char>(c);
+        } else {
+            const char digits[] = "0123456789abcdef";
+            out += "\\x";
+            out += digits[c >> 4];
+            out += digits[c & 15];
+        }
+    }
+    if (value.size() > longest) out += "...";
+    return out;
+}
+
 }  // namespace
 
 DisplayChoice choose_display(const EnvironmentLookup& lookup) {
     const std::string_view chosen = value_of(lookup, "QUILLFEN_DISPLAY");
     if (chosen.empty()) return {from_terminal(lookup), ""};
-    for (DisplayKind kind : {DisplayKind::cells, DisplayKind::sixel, DisplayKind::kitty})
-        if (chosen == display_kind_name(kind)) return {kind, ""};
-    return {DisplayKind::cells, "quillfen: QUILLFEN_DISPLAY=" + std::string(chosen) +
-                                    " is not cells, sixel or kitty; showing cells\n"};
+    for (DisplayKind kind : {DisplayKind::cells, DisplayKind::sixel, DisplayKind::kitty}) {
+        if (chosen != display_kind_name(kind)) continue;
+        const char* inside = multiplexer(lookup);
+        if (kind == DisplayKind::cells || inside == nullptr) return {kind, "", true};
+        // The multiplexer draws the pane itself from the text it is sent;
+        // images sent to it do not reach the terminal around it.
+        return {DisplayKind::cells, "quillfen: QUILLFEN_DISPLAY=" + std::string(chosen) +
+                                        ": inside " + inside + ", which passes no " +
+                                        std::string(chosen) +
+                                        " images through by default; shown in cells\n"};
+    }
+    return {DisplayKind::cells, "quillfen: QUILLFEN_DISPLAY=" + printable(chosen) +
+                                    " is not cells, sixel or kitty; shown in cells\n"};
 }
 
 const char* display_kind_name(DisplayKind kind) {

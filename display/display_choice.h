@@ -18,7 +18,10 @@
 // must stay queued for the shell.
 //
 // Special cases: an unknown QUILLFEN_DISPLAY value gives cells and a warning
-// line for standard error; the caller prints it. Pure: no host calls.
+// line for standard error (the value in printable form); so does sixel or
+// kitty chosen inside tmux or screen, which draw the pane from text and pass
+// no images through by default. The caller prints the line. Pure: no host
+// calls.
 #pragma once
 
 #include <functional>
@@ -29,6 +32,7 @@ enum class DisplayKind { cells, sixel, kitty };
 struct DisplayChoice {
     DisplayKind kind;
     std::string warning;  // empty, or one line (ending in a new line) for stderr
+    bool chosen = false;  // QUILLFEN_DISPLAY named it (and it can be had)
 };
 
 // Looks up an environment variable as getenv does: nullptr when unset.

@@ -1,9 +1,14 @@
 // DisplayState: the record, the presenter chosen at start-up, the pacing.
 #include "display/display_state.h"
 
+#include <string>
+
 #include "display/cell_presenter.h"
+#include "display/program_end.h"
+#include "display/surface_bits.h"
 #include "display/terminal_pixel_presenter.h"
 #include "platform/refresh_timer.h"
+#include "platform/terminal_pixels.h"
 
 namespace {
 
@@ -45,15 +50,30 @@ Presenter* pixel_presenter(PixelEncoding encoding) {
     return &kitty;
 }
 
+// The line after the run for a chosen pixel presenter that the window is
+// too small for: its size, and what the picture needs (one text row spare).
+void note_too_small() {
+    const TerminalPixels area = terminal_pixels();
+    const int row = area.rows > 0 ? area.height / area.rows : 0;
+    const std::string line =
+        std::string("quillfen: QUILLFEN_DISPLAY=") + display_state.pixels_chosen +
+        ": the window is " + std::to_string(area.width) + " x " + std::to_string(area.height) +
+        " pixels, the picture needs " + std::to_string(pixel_image_width(1)) + " x " +
+        std::to_string(pixel_image_height(1) + row) + "; shown in cells\n";
+    note_after_run(line);
+}
+
 }  // namespace
 
 constinit DisplayState display_state = {
-    fresh_surface, fresh_text, {}, &cell_presenter, {refresh_timer_arm, refresh_timer_disarm}, 0,
+    fresh_surface, fresh_text, {}, &cell_presenter, {refresh_timer_arm, refresh_timer_disarm}, 0, nullptr,
 };
 
 RefreshPacer host_refresh_pacer() { return {refresh_timer_arm, refresh_timer_disarm}; }
 
-void use_display(DisplayKind kind) {
+void use_display(DisplayKind kind, bool chosen) {
+    display_state.pixels_chosen =
+        chosen && kind != DisplayKind::cells ? display_kind_name(kind) : nullptr;
     switch (kind) {
         case DisplayKind::cells:
             display_state.presenter = &cell_presenter;
@@ -76,6 +96,7 @@ void reset_display_state() {
     display_state.presenter = &cell_presenter;
     display_state.pacer = host_refresh_pacer();
     display_state.refresh_due = 0;
+    display_state.pixels_chosen = nullptr;
 }
 
 bool presenter_enter() {
@@ -84,6 +105,7 @@ bool presenter_enter() {
     if (!presenter->enter()) {
         // A pixel area too small for the picture: cells, as on any terminal.
         if (presenter == &cell_presenter) return false;
+        if (display_state.pixels_chosen != nullptr) note_too_small();
         presenter = display_state.presenter = &cell_presenter;
         if (!presenter->enter()) return false;
     }
@@ -101,6 +123,10 @@ void presenter_refresh() {
 
 void presenter_present() {
     display_state.presenter->present(display_state.surface.cells);
+}
+
+void presenter_finish() {
+    display_state.presenter->finish();
 }
 
 void presenter_leave() {

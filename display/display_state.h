@@ -8,7 +8,9 @@
 // presenter is chosen once, at start-up, by the frame (use_display); until
 // then, and without a choice, it is the cell presenter. Entering it is
 // set_graphics_mode's: a pixel presenter that refuses the terminal (its
-// pixel area too small for the picture) gives way to the cell presenter.
+// pixel area too small for the picture) gives way to the cell presenter,
+// and when it was chosen by name a line after the run gives the window's
+// size and the size the picture needs.
 // Pacing is shared by every presenter (presenter.h): presenter_refresh arms
 // the next refresh before it asks the presenter for this one.
 #pragma once
@@ -38,13 +40,16 @@ struct DisplayState {
     Presenter* presenter;  // never null
     RefreshPacer pacer;
     volatile std::sig_atomic_t refresh_due;  // set by the pacer
+    const char* pixels_chosen;  // the pixel encoding asked for by name, or null
 };
 
 extern DisplayState display_state;
 
 // Chooses, once at start-up, the presenter for kind (the cell presenter for
 // cells, a pixel presenter on the controlling terminal otherwise).
-void use_display(DisplayKind kind);
+// chosen: the user named kind (QUILLFEN_DISPLAY), so a pixel presenter that
+// gives way to cells says why after the run.
+void use_display(DisplayKind kind, bool chosen = false);
 
 // Puts the whole record back as the process starts, the cell presenter
 // chosen; for tests, which start each case from a fresh display.
@@ -64,6 +69,9 @@ inline void presenter_tick() {
 
 // Sends one complete, exact picture now and waits until the host has it.
 void presenter_present();
+
+// Waits, a bounded time, until the host has what the presenter has in flight.
+void presenter_finish();
 
 // Stops the pacing and gives the host display back as it was before.
 void presenter_leave();

@@ -16,10 +16,14 @@
 // limit sleeps it out. More than 255 bytes already queued exceeds what the
 // terminal can be asked to count; the wait then looks at the queue every
 // 20 ms instead. A full input queue (a long paste during the run) would let
-// no key in at all: the fewest bytes are taken from its front to let the
-// next key in (see make_room); the rest stays queued, in order. A process in
-// the background stops until it is brought to the foreground. A resize
-// during the wait gets the picture again.
+// no key in at all, and the terminal would send a key only behind the rest
+// of the paste: before the picture is shown the fewest bytes are taken from
+// the queue's front until the terminal holds nothing back and room is left
+// (see take_in_paste); the paste's end stays queued, in order, and the first
+// key after the score ends the wait. A process in the background stops, with
+// its process group, until it is brought to the foreground; one that nothing
+// can bring back ends the wait at once. A resize during the wait gets the
+// picture again.
 #include "display/key_wait.h"
 
 #include <poll.h>
@@ -50,22 +54,48 @@ int time_left(long deadline) {
     return left <= 0 ? 0 : static_cast<int>(left);
 }
 
-// Bytes of one paste arrive together; what is still behind a full queue
-// refills room made in it within this time.
-constexpr int refill_ms = 30;
+// A paste longer than the input queue holds: the terminal keeps the rest
+// back and sends it as room is made. What it still holds is taken in before
+// the final picture is shown, so that every byte that arrives once the score
+// is on the screen is a key. Room is left in the queue for a key of several
+// bytes. A pseudo terminal wakes the terminal program that writes into it
+// only when the queue is nearly empty, so room made in a fuller queue goes
+// unnoticed until the program wakes for another reason, such as output from
+// us: each look at the queue sends it a NUL, which every terminal ignores.
+// Woken so, the rest of a paste arrives within milliseconds of room being
+// made, and the queue staying put for settle_ms means the terminal holds no
+// more.
+constexpr int key_room = 256;
+constexpr int paste_look_ms = 2;
+constexpr int settle_ms = 100;
 
-// The input queue is full, so no key can arrive: takes the fewest bytes
-// from its front that leave room for one, doubling the count while the rest
-// of a long paste, held back by the terminal, fills the room again at once.
-// Returns the count left queued.
-int make_room() {
-    int take = 1;
+// Wakes the terminal program, which then sends input it holds back.
+void nudge_terminal() {
+    const char nul = '\0';
+    terminal_write_some(&nul, 1);
+}
+
+// Takes the fewest bytes from the front of a queue that a paste filled, until
+// the terminal has sent all it held back and room is left for a key; the
+// paste's end stays queued, in order, for the shell.
+void take_in_paste() {
+    const int limit = terminal_input_capacity() - key_room;
+    if (terminal_queued_input() <= limit) return;
+    presenter_finish();  // the NULs must not land inside a refresh's sequence
+    long quiet_since = now_ms();
     for (;;) {
-        terminal_take_input(take);
-        poll(nullptr, 0, refill_ms);
-        int queued = terminal_queued_input();
-        if (queued < terminal_input_capacity()) return queued;
-        if (take < terminal_input_capacity()) take *= 2;
+        const int queued = terminal_queued_input();
+        if (queued > limit) {
+            // More came in: the paste goes on. It refills the room at once
+            // while the terminal still has bytes in the kernel's buffers.
+            terminal_take_input(queued - limit);
+            quiet_since = now_ms();
+            if (terminal_queued_input() > limit) continue;
+        } else if (now_ms() - quiet_since >= settle_ms) {
+            return;
+        }
+        nudge_terminal();
+        poll(nullptr, 0, paste_look_ms);
     }
 }
 
@@ -73,25 +103,23 @@ int make_room() {
 
 void wait_key(std::int32_t seconds) {
     flush_redirected_output();
-    terminal_wait_foreground();
-    presenter_present();
     const long deadline = seconds > 0 ? now_ms() + 1000L * seconds : -1;
-    if (!terminal_has_keyboard()) {
+    if (!terminal_wait_foreground() || !terminal_has_keyboard()) {
+        presenter_present();
         while (deadline >= 0 && time_left(deadline) > 0) poll(nullptr, 0, time_left(deadline));
         return;
     }
     // Input settings first: in line mode the queue counts only finished lines.
     terminal_watch_keys(1);
+    take_in_paste();
+    // The count before the picture: whatever arrives from here on is a key.
     int baseline = terminal_queued_input();
+    presenter_present();
     for (;;) {
         terminal_watch_keys(baseline + 1);
         int queued = terminal_queued_input();
         if (queued > baseline) break;
         baseline = queued;  // fewer when something else has read the terminal
-        if (baseline >= terminal_input_capacity()) {
-            baseline = make_room();
-            continue;
-        }
         if (terminal_resize_pending()) presenter_present();
         int timeout = time_left(deadline);
         if (deadline >= 0 && timeout == 0) break;
@@ -101,7 +129,7 @@ void wait_key(std::int32_t seconds) {
         }
         pollfd p = {terminal_fd(), POLLIN, 0};
         if (poll(&p, 1, timeout) > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL))) break;
-        terminal_wait_foreground();  // sent to the background meanwhile
+        if (!terminal_wait_foreground()) break;  // sent to the background meanwhile
     }
     terminal_stop_watching_keys();
 }

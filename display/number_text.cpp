@@ -104,9 +104,8 @@ constexpr std::uint64_t ascii_zeros = 0x3030303030303030u;
 // four four-digit groups are split in the lanes of one register: x / 10^4 for
 // x < 2^32 is x·3518437209 >> 45, v / 100 for v < 10^4 is v·5243 >> 19, and
 // v / 10 for v < 100 is v·6554 >> 16, each exact over that range.
-inline void sixteen_digit_bytes(std::uint64_t upper, std::uint64_t lower, std::uint64_t& first,
-                                std::uint64_t& second) {
 #if defined(__SSE2__)
+inline __m128i digit_vector(std::uint64_t upper, std::uint64_t lower) {
     // Built from two register moves, not through a stack slot.
     const __m128i halves = _mm_unpacklo_epi64(_mm_cvtsi64_si128(static_cast<long long>(upper)),
                                               _mm_cvtsi64_si128(static_cast<long long>(lower)));
@@ -118,13 +117,26 @@ inline void sixteen_digit_bytes(std::uint64_t upper, std::uint64_t lower, std::u
         _mm_slli_epi64(halves, 16), _mm_mul_epu32(quotient, _mm_set1_epi32(655359999)));
     // 16-bit lanes 0 to 3: the four groups in order (upper's quotient first).
     const __m128i groups = _mm_shuffle_epi32(quotient_and_remainder, _MM_SHUFFLE(3, 1, 2, 0));
+    // The multipliers of the two low multiplies are opaque to the compiler:
+    // it would otherwise spell each out as four or five dependent shifts and
+    // adds, longer on the digits' path than one multiply.
+    __m128i hundred = _mm_set1_epi16(100), ten_byte = _mm_set1_epi16(2559);
+    __asm__("" : "+x"(hundred), "+x"(ten_byte));
     const __m128i hundreds = _mm_srli_epi16(_mm_mulhi_epu16(groups, _mm_set1_epi16(5243)), 3);
-    const __m128i pairs_rest = _mm_sub_epi16(groups, _mm_mullo_epi16(hundreds, _mm_set1_epi16(100)));
+    const __m128i pairs_rest = _mm_sub_epi16(groups, _mm_mullo_epi16(hundreds, hundred));
     const __m128i pairs = _mm_unpacklo_epi16(hundreds, pairs_rest);
     const __m128i tens = _mm_mulhi_epu16(pairs, _mm_set1_epi16(6554));
     // tens + ones·2^8 = pair·2^8 - tens·(10·2^8 - 1), below 2^16 throughout.
     const __m128i bytes =
-        _mm_sub_epi16(_mm_slli_epi16(pairs, 8), _mm_mullo_epi16(tens, _mm_set1_epi16(2559)));
+        _mm_sub_epi16(_mm_slli_epi16(pairs, 8), _mm_mullo_epi16(tens, ten_byte));
+    return bytes;
+}
+#endif
+
+inline void sixteen_digit_bytes(std::uint64_t upper, std::uint64_t lower, std::uint64_t& first,
+                                std::uint64_t& second) {
+#if defined(__SSE2__)
+    const __m128i bytes = digit_vector(upper, lower);
     first = static_cast<std::uint64_t>(_mm_cvtsi128_si64(bytes));
     second = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(bytes, bytes)));
 #else
@@ -278,11 +290,6 @@ constexpr std::uint64_t powers_of_ten[16] = {
     1000000u,     10000000u,     100000000u,     1000000000u,     10000000000u,     100000000000u,
     1000000000000u, 10000000000000u, 100000000000000u, 1000000000000000u};
 
-// Sixteen bytes stored at `at`, from a 128-bit whole number, lowest byte first.
-inline void store16(char* at, unsigned __int128 bytes) {
-    std::memcpy(at, &bytes, 16);
-}
-
 // The stored words of infinities and NaNs (fixed output text, "#" and all),
 // laid out as the fixed form lays a word of its own length out with exponent
 // 1: first character, point, rest.
@@ -300,25 +307,6 @@ inline int write_word(char* out, std::uint64_t bits, std::uint64_t magnitude) {
     }
     std::memcpy(out + 1, word, 8);
     return 1 + length;
-}
-
-// The fifteen digits by the chain of rounded products, where one product
-// cannot tell (decimal_scaling.h): as two words of digit bytes, first digit
-// in the lowest byte of `first`, the byte after the fifteenth zero; returns
-// the decimal exponent. Out of line, so that the one-product path keeps its
-// few registers.
-[[gnu::noinline, gnu::cold]] int chained_fifteen(std::uint64_t magnitude, std::uint64_t& first,
-                                                 std::uint64_t& second) {
-    const Scaled s = scale_magnitude(magnitude);
-    const Rounded15 r = rounded_fifteen(s.y);
-    if (r.carried) {
-        first = 1;  // 10^15: the digit "1" one place up
-        second = 0;
-        return s.exponent + 1;
-    }
-    sixteen_digit_bytes(r.upper, r.lower, first, second);
-    second &= last_digit_cleared;
-    return s.exponent;
 }
 
 // The exponent part after the letter, for every exponent a text can have:
@@ -348,6 +336,164 @@ constexpr ExponentWords exponent_words = [] {
     return t;
 }();
 
+// Writes the exponent form's tail at out + at: letter, sign and the two or
+// three digits of e; returns the text's length.
+inline int write_exponent(char* out, int at, int e, char letter) {
+    const std::uint64_t tail =
+        exponent_words.word[e - lowest_exponent] | static_cast<unsigned char>(letter);
+    std::memcpy(out + at, &tail, 8);
+    return at + 4 + (e <= -100 || e >= 100);
+}
+
+// Lays out k digits (first digit non-zero; the byte after the last digit,
+// and every byte up to the sixteenth, zero) standing for 0.d1...dk x 10^n
+// after the sign at out[0], in plain decimal notation unless that would need
+// more than `significance` digits before the point or a digit past that many
+// places, when the exponent form is used; returns the text's length.
+//
+// With SSE2 the digits stay in one register from their split to the stores:
+// their count is the position of the last non-zero byte, from one byte mask,
+// and the point goes in by a blend with masks read at an offset from a
+// sliding table rather than by a shift of the digits by a variable count.
+#if defined(__SSE2__)
+// Sixteen set bytes then sixteen clear ones: read from 16 - j, lanes below j are set.
+alignas(32) constexpr unsigned char lanes_below[32] = {
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+// A point after sixteen clear bytes: read from 16 - j, lane j holds the point.
+alignas(32) constexpr unsigned char point_in_lane[32] = {
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '.'};
+
+inline __m128i unaligned(const unsigned char* at) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+}
+
+inline void store16(char* at, __m128i bytes) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), bytes);
+}
+
+template <int significance>
+inline int laid_out(char* out, __m128i bytes, int n, char letter) {
+    const __m128i zeros = _mm_set1_epi8('0');
+    const unsigned used =
+        ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()))) &
+        0xFFFFu;
+    const int k = 32 - __builtin_clz(used);  // the first digit's byte is never zero
+    const __m128i digits = _mm_add_epi8(bytes, zeros);
+
+    const int p = n;      // digits before the point
+    const int q = n - k;  // the place of the last digit
+    if (q < -significance || p > significance) [[unlikely]] {
+        // d.ddd, letter, exponent sign and two or three digits of e = p - 1.
+        out[1] = static_cast<char>(_mm_cvtsi128_si32(digits));
+        out[2] = '.';
+        store16(out + 3, _mm_srli_si128(digits, 1));
+        return write_exponent(out, k > 1 ? k + 2 : 2, p - 1, letter);
+    }
+    if (p <= 0) {  // point, -p zeros, the digits
+        out[1] = '.';
+        store16(out + 2, zeros);
+        store16(out + 2 - p, digits);
+        return 2 - p + k;
+    }
+    if (p < k) {
+        // p digits, point, the other k - p: lanes below p keep their digit,
+        // lane p takes the point and the lanes above it the digit before
+        // theirs; k <= 15, so one store holds the whole text after the sign.
+        const __m128i below = unaligned(lanes_below + 16 - p);
+        const __m128i to_point = unaligned(lanes_below + 15 - p);
+        const __m128i text = _mm_or_si128(
+            _mm_or_si128(_mm_and_si128(below, digits),
+                         _mm_andnot_si128(to_point, _mm_slli_si128(digits, 1))),
+            unaligned(point_in_lane + 16 - p));
+        store16(out + 1, text);
+        return 2 + k;
+    }
+    store16(out + 1, digits);  // the digits and p - k zeros
+    store16(out + 1 + k, zeros);
+    return 1 + p;
+}
+
+// The digit bytes of two words, first digit in the lowest byte of `first`.
+inline __m128i digit_unit(std::uint64_t first, std::uint64_t second) {
+    return _mm_unpacklo_epi64(_mm_cvtsi64_si128(static_cast<long long>(first)),
+                              _mm_cvtsi64_si128(static_cast<long long>(second)));
+}
+#else
+// Sixteen bytes stored at `at`, from a 128-bit whole number, lowest byte first.
+inline void store16(char* at, unsigned __int128 bytes) {
+    std::memcpy(at, &bytes, 16);
+}
+
+struct DigitUnit {
+    std::uint64_t first, second;
+};
+
+template <int significance>
+inline int laid_out(char* out, DigitUnit bytes, int n, char letter) {
+    const std::uint64_t first = bytes.first, second = bytes.second;
+    // Selected, not branched on: whether the last seven digits are all
+    // zero changes from value to value in the exact phases.
+    const bool long_text = second != 0;
+    const int k = (long_text ? 8 : 0) + used_bytes_of_nonzero(long_text ? second : first);
+    const unsigned __int128 digits =
+        (static_cast<unsigned __int128>(second + ascii_zeros) << 64) | (first + ascii_zeros);
+    const unsigned __int128 zeros =
+        (static_cast<unsigned __int128>(ascii_zeros) << 64) | ascii_zeros;
+
+    const int p = n;      // digits before the point
+    const int q = n - k;  // the place of the last digit
+    if (q < -significance || p > significance) [[unlikely]] {
+        // d.ddd, letter, exponent sign and two or three digits of e = p - 1.
+        out[1] = static_cast<char>('0' + (first & 0xFF));
+        out[2] = '.';
+        store16(out + 3, digits >> 8);
+        return write_exponent(out, k > 1 ? k + 2 : 2, p - 1, letter);
+    }
+    if (p <= 0) {  // point, -p zeros, the digits
+        out[1] = '.';
+        store16(out + 2, zeros);
+        store16(out + 2 - p, digits);
+        return 2 - p + k;
+    }
+    store16(out + 1, digits);
+    if (p < k) {  // p digits, point, the other k - p
+        out[1 + p] = '.';
+        store16(out + 2 + p, digits >> (8 * p));
+        return 2 + k;
+    }
+    store16(out + 1 + k, zeros);  // the digits and p - k zeros
+    return 1 + p;
+}
+
+inline DigitUnit digit_unit(std::uint64_t first, std::uint64_t second) {
+    return {first, second};
+}
+#endif
+
+// The sixteen digit bytes of two halves below 10^8, as in sixteen_digit_bytes.
+inline auto sixteen_digit_unit(std::uint64_t upper, std::uint64_t lower) {
+#if defined(__SSE2__)
+    return digit_vector(upper, lower);
+#else
+    return digit_unit(digit_bytes(upper), digit_bytes(lower));
+#endif
+}
+
+// The fifteen digits by the chain of rounded products, where one product
+// cannot tell (decimal_scaling.h), laid out after the sign at out[0]; returns
+// the text's length. Out of line and called last, so that the one-product
+// path keeps to the few registers that need no saving.
+[[gnu::noinline, gnu::cold]] int chained_double_text(std::uint64_t magnitude, char* out) {
+    const Scaled s = scale_magnitude(magnitude);
+    const Rounded15 r = rounded_fifteen(s.y);
+    if (r.carried)  // 10^15: the digit "1" one place up
+        return laid_out<double_significance>(out, digit_unit(1, 0), s.exponent + 1, 'D');
+    std::uint64_t first, second;
+    sixteen_digit_bytes(r.upper, r.lower, first, second);
+    return laid_out<double_significance>(out, digit_unit(first, second & last_digit_cleared),
+                                         s.exponent, 'D');
+}
+
 // Writes the text of a double's bits at out (number_text_room bytes) with
 // `significance` digits and exponent letter `letter`; returns its length.
 //
@@ -375,83 +521,41 @@ inline int write_text(std::uint64_t bits, char* out, char letter) {
         return write_word(out, bits, magnitude);
     }
 
-    int n;
-    // The digits in two words: the first digit in the lowest byte of `first`;
-    // the significance's digits end in a zero byte that never counts as one.
-    std::uint64_t first, second;
-    int k;
     if constexpr (significance == 15) {
         const ExtendedBits a = widened(magnitude);
         std::uint64_t rounded;
-        if (decimal_scaling::fifteen_at_once(a.significand, a.biased_exponent, rounded, n))
-            [[likely]] {
-            // The fifteen digits and a zero as two halves of eight, the upper
-            // from its own product so that the split waits for no division.
-            constexpr std::uint64_t ten_7 = 10000000u, ten_8 = 100000000u;
-            std::uint64_t upper = decimal_scaling::upper_eight(a.significand, a.biased_exponent, n);
-            std::uint64_t lower = rounded * 10 - upper * ten_8;
-            if (lower >= ten_8) [[unlikely]] {
-                upper = rounded / ten_7;
-                lower = rounded % ten_7 * 10;
-            }
-            sixteen_digit_bytes(upper, lower, first, second);
-        } else {
-            n = chained_fifteen(magnitude, first, second);
+        int n;
+        const decimal_scaling::FactorPair* factors;
+        if (!decimal_scaling::fifteen_at_once(a.significand, a.biased_exponent, rounded, n,
+                                              factors))
+            [[unlikely]]
+            return chained_double_text(magnitude, out);
+        // The fifteen digits and a zero as two halves of eight, the upper
+        // from its own product so that the split waits for no division.
+        constexpr std::uint64_t ten_7 = 10000000u, ten_8 = 100000000u;
+        std::uint64_t upper = decimal_scaling::upper_eight(a.significand, a.biased_exponent, *factors);
+        std::uint64_t lower = rounded * 10 - upper * ten_8;
+        if (lower >= ten_8) [[unlikely]] {
+            upper = rounded / ten_7;
+            lower = rounded % ten_7 * 10;
         }
-        // Selected, not branched on: whether the last seven digits are all
-        // zero changes from value to value in the exact phases.
-        const bool long_text = second != 0;
-        k = (long_text ? 8 : 0) + used_bytes_of_nonzero(long_text ? second : first);
+        return laid_out<significance>(out, sixteen_digit_unit(upper, lower), n, letter);
     } else {
         // The seven digits and the next one, plus 5 in the next one's place:
         // the seven digits of that are the rounded ones, and the eighth byte,
         // cleared, is the zero that ends them.
         const Scaled s = scale_magnitude(magnitude);
-        n = s.exponent;
+        int n = s.exponent;
         const std::uint64_t kept_and_next = sixteen_digits(s.y) / powers_of_ten[8] + 5;
+        std::uint64_t first;
         if (kept_and_next >= powers_of_ten[8]) [[unlikely]] {
             first = 1;
             ++n;
         } else {
             first = digit_bytes(kept_and_next) & last_digit_cleared;
         }
-        second = 0;
-        k = used_bytes(first);
+        return laid_out<significance>(out, digit_unit(first, 0), n, letter);
     }
-    const unsigned __int128 digits =
-        (static_cast<unsigned __int128>(second + ascii_zeros) << 64) | (first + ascii_zeros);
-    const unsigned __int128 zeros =
-        (static_cast<unsigned __int128>(ascii_zeros) << 64) | ascii_zeros;
-    const unsigned __int128 point_and_zeros = zeros << 8 | '.';
-
-    const int p = n;      // digits before the point
-    const int q = n - k;  // the place of the last digit
-    if (q < -significance || p > significance) [[unlikely]] {
-        // d.ddd, letter, exponent sign and two or three digits of e = p - 1.
-        out[1] = static_cast<char>('0' + (first & 0xFF));
-        out[2] = '.';
-        store16(out + 3, digits >> 8);
-        const int at = k > 1 ? k + 2 : 2;
-        const int e = p - 1;
-        const std::uint64_t tail =
-            exponent_words.word[e - lowest_exponent] | static_cast<unsigned char>(letter);
-        std::memcpy(out + at, &tail, 8);
-        return at + 4 + (e <= -100 || e >= 100);
-    }
-    if (p <= 0) {  // point, -p zeros, the digits
-        out[1] = '.';
-        store16(out + 2, zeros);
-        store16(out + 2 - p, digits);
-        return 2 - p + k;
-    }
-    store16(out + 1, digits);
-    if (p < k) {  // p digits, point, the other k - p
-        out[1 + p] = '.';
-        store16(out + 2 + p, digits >> (8 * p));
-        return 2 + k;
-    }
-    store16(out + 1 + k, zeros);  // the digits and p - k zeros
-    return 1 + p;
 }
 
 // A single's bits widened exactly to a double's, NaN payloads and the quiet

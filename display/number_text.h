@@ -32,11 +32,13 @@
 // taken only where it cannot differ from the chain's result
 // (display/decimal_scaling.h proves where): all but about one value in a
 // thousand at random, two of a run's 1.2 million. The chain runs, out of
-// line, for the rest. The digits go to text eight at a time in one 64-bit
-// word (SSE2: both halves in one register), and the text is written straight
-// into the caller's buffer with a few overlapping 16-byte stores, the
-// exponent part after the letter as one 8-byte store from a table, which is
-// why the buffer needs number_text_room bytes.
+// line and as a tail call, for the rest. The digits go to text eight at a
+// time in one 64-bit word; with SSE2 all sixteen stay in one register up to
+// the stores: their count from one byte mask, the point put in by a blend
+// with masks read at an offset from a table. The text is written straight
+// into the caller's buffer with one or two 16-byte stores, the exponent part
+// after the letter as one 8-byte store from a table, which is why the buffer
+// needs number_text_room bytes.
 #pragma once
 
 #include <cstdint>

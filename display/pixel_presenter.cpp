@@ -68,6 +68,10 @@ bool PixelPresenter::resize(const TerminalPixels& area) {
     return scale_ != 0;
 }
 
+void PixelPresenter::finish() {
+    if (active_) finish_pending(present_timeout_ms);
+}
+
 void PixelPresenter::leave() {
     if (!active_) return;
     if (finish_pending(leave_timeout_ms)) {

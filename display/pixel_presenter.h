@@ -81,6 +81,8 @@ public:
     // Finishes the refresh in flight and removes the picture (kitty: the
     // image deleted; both: the screen cleared in the terminal's colours).
     void leave();
+    // Waits, a bounded time, until the terminal has what is in flight.
+    void finish();
 
     bool active() const { return active_; }
     int scale() const { return scale_; }

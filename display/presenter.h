@@ -26,6 +26,9 @@ public:
     virtual void refresh(const SurfaceCells& cells) = 0;
     // Sends one complete, exact picture now and waits until the host has it.
     virtual void present(const SurfaceCells& cells) = 0;
+    // Waits, a bounded time, until the host has taken what is in flight, so
+    // that other bytes can follow without landing inside a sequence.
+    virtual void finish() = 0;
     // Finishes what is in flight and gives the host display back.
     virtual void leave() = 0;
     // The host shows the surface (entered, not left, host not gone).

@@ -9,8 +9,10 @@
 // its screen; giving it back is the presenter's leave.
 //
 // Special cases: without a terminal only the restore steps are installed
-// (the output tail still matters). At the end, output lost to a write error
-// is said on standard error and the status becomes 1.
+// (the output tail still matters). At the end the lines noted for standard
+// error during the run are written (written during it they would land on
+// the surface, or vanish with the alternate screen), and output lost to a
+// write error is said there too and the status becomes 1.
 #include "display/program_end.h"
 
 #include <string.h>
@@ -39,7 +41,17 @@ void report_lost_output(int error_number) {
     (void)!write(STDERR_FILENO, line, n);
 }
 
+// Lines for standard error at the end (note_after_run).
+char after_run[1024];
+std::size_t after_run_used = 0;
+
 }  // namespace
+
+void note_after_run(std::string_view line) {
+    if (line.size() > sizeof after_run - after_run_used) return;
+    memcpy(after_run + after_run_used, line.data(), line.size());
+    after_run_used += line.size();
+}
 
 void start_console() {
     if (!terminal_open()) {
@@ -58,6 +70,7 @@ void end_program(std::uint8_t status) {
     if (display_state.surface.display_touched) restore_startup_display();
     terminal_restore_settings();
     flush_redirected_output();
+    if (after_run_used > 0) (void)!write(STDERR_FILENO, after_run, after_run_used);
     if (int error = stdout_write_error()) {
         report_lost_output(error);
         if (status == 0) status = 1;

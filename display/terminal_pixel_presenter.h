@@ -21,6 +21,7 @@ public:
     void refresh(const SurfaceCells& cells) override;
     void present(const SurfaceCells& cells) override;
     void leave() override;
+    void finish() override { pixels_.finish(); }
     bool active() const override { return pixels_.active(); }
     unsigned long long bytes_sent() const override { return pixels_.bytes_sent(); }
 

@@ -60,13 +60,12 @@ TimeOfDay time_of_day_after_output() {
 }
 
 // The presenter for this terminal, chosen once from the environment
-// (QUILLFEN_DISPLAY, or what the terminal's own variables say); an unknown
-// QUILLFEN_DISPLAY gets cells and one line on standard error.
+// (QUILLFEN_DISPLAY, or what the terminal's own variables say); a choice
+// that cannot be had gets cells and one line on standard error after the run.
 void choose_presenter() {
     const DisplayChoice choice = choose_display([](const char* name) { return std::getenv(name); });
-    if (!choice.warning.empty())
-        (void)!write(STDERR_FILENO, choice.warning.data(), choice.warning.size());
-    use_display(choice.kind);
+    note_after_run(choice.warning);
+    use_display(choice.kind, choice.chosen);
 }
 
 }  // namespace
@@ -88,6 +87,9 @@ void run_program(void (*driver)()) {
     text_output_init(!run_frame.stdout_is_console);
     time_of_day_source = time_of_day_after_output;
     start_console();
+    // A terminal drawn as xterm for want of its entry says so after the run.
+    if (terminal_present())
+        if (const char* problem = terminal_caps_problem()) note_after_run(problem);
     choose_presenter();
     driver();
     // A driver ends the process itself; one that returns has nothing left to do.

@@ -11,7 +11,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/terminal_restore.h"
 
@@ -55,6 +57,47 @@ bool same_terminal(int fd, int other) {
     return session >= 0 && session == getsid(0);
 }
 
+// The parent process and the session of process pid, from /proc; false
+// when it cannot be read.
+bool parent_and_session(pid_t pid, pid_t& parent, pid_t& session) {
+    char path[32];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char text[512];
+    ssize_t n = read(fd, text, sizeof text - 1);
+    close(fd);
+    if (n <= 0) return false;
+    text[n] = '\0';
+    // pid (name) state parent group session ...; the name may hold anything.
+    const char* end = std::strrchr(text, ')');
+    int p = 0, group = 0, s = 0;
+    char state = 0;
+    if (end == nullptr || std::sscanf(end + 1, " %c %d %d %d", &state, &p, &group, &s) != 4)
+        return false;
+    parent = p;
+    session = s;
+    return true;
+}
+
+// Whether a job-control shell can continue our process group after a stop:
+// the first of our ancestors outside the group is in our session (the
+// group is not orphaned).
+bool shell_can_continue_group() {
+    const pid_t group = getpgrp();
+    const pid_t session = getsid(0);
+    pid_t pid = getpid();
+    for (int depth = 0; depth < 64; ++depth) {
+        pid_t parent = 0, ignored = 0;
+        if (!parent_and_session(pid, parent, ignored) || parent <= 1) return false;
+        pid_t parent_session = 0, grandparent = 0;
+        if (!parent_and_session(parent, grandparent, parent_session)) return false;
+        if (getpgid(parent) != group) return parent_session == session;
+        pid = parent;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool locale_name_is_utf8(const char* name) {
@@ -91,6 +134,9 @@ bool terminal_open() {
 bool terminal_open_device(const char* path) {
     if (terminal.opened) return terminal.fd >= 0;
     terminal.opened = true;
+    // The entry first: reading it needs a descriptor for a moment, and with
+    // few left (ulimit -n) the terminal's own would leave it none.
+    terminal.caps = &terminal_capabilities();
     int fd = open(path, O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
     if (tcgetattr(fd, &terminal.startup) != 0) {
@@ -99,7 +145,6 @@ bool terminal_open_device(const char* path) {
     }
     terminal.fd = fd;
     terminal.keyboard = true;
-    terminal.caps = &terminal_capabilities();
     applied_settings = terminal.startup;
     terminal.utf8 = environment_locale_utf8();
     return true;
@@ -177,11 +222,28 @@ const TerminalCapabilities& terminal_caps_in_use() {
     return terminal.caps != nullptr ? *terminal.caps : terminal_capabilities();
 }
 
-void terminal_wait_foreground() {
-    // SIGSTOP, as the shell reports a job that needs its terminal; SIGTTOU
-    // would do the same but may be ignored (shells without job control
-    // start their children so), and then nothing would stop.
-    while (terminal.fd >= 0 && held && !terminal_in_foreground()) raise(SIGSTOP);
+bool terminal_wait_foreground() {
+    while (terminal.fd >= 0 && held && !terminal_in_foreground()) {
+        // A background job that needs its terminal stops as the kernel stops
+        // one: the whole process group, so that the shell sees the job
+        // stopped (a pipeline's other commands included) and fg continues
+        // all of it. A change of the terminal's settings from the background
+        // makes the kernel send the group SIGTTOU (our own settings are the
+        // change, restated when the stop ends), or fail with EIO where no
+        // shell can continue the group (orphaned). Where SIGTTOU is ignored
+        // (bash starts a script's jobs so) the kernel would let the change
+        // through: the group is stopped with SIGSTOP instead, if a shell can
+        // bring it back.
+        struct sigaction current = {};
+        if (sigaction(SIGTTOU, nullptr, &current) != 0) return false;
+        if (current.sa_handler == SIG_IGN) {
+            if (!shell_can_continue_group()) return false;
+            kill(0, SIGSTOP);
+            continue;
+        }
+        if (tcsetattr(terminal.fd, TCSANOW, &applied_settings) != 0 && errno != EINTR) return false;
+    }
+    return true;
 }
 
 void terminal_prompt_begin(int fd, const termios& saved, const termios& silent) {

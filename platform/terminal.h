@@ -111,8 +111,11 @@ const TerminalCapabilities& terminal_caps_in_use();
 void terminal_resume_output();
 
 // Returns once the process is in the terminal's foreground: a process sent to
-// the background stops (as by SIGTTOU) until the shell brings it back.
-void terminal_wait_foreground();
+// the background stops with its whole process group (SIGTTOU, as the kernel
+// stops a background job) until the shell brings it back. False when it is
+// in the background and nothing can bring it back (an orphaned process
+// group, SIGTTOU ignored): the terminal is the shell's for good.
+bool terminal_wait_foreground();
 
 // A keystroke prompt on descriptor fd changes its settings from saved to
 // silent: noted, so that a stop and continue put silent back and a fatal

@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include "platform/terminfo_entry.h"
 
 #ifndef QUILLFEN_TERMINFO
 #define QUILLFEN_TERMINFO 0
@@ -51,6 +54,17 @@ TerminalCapabilities make_xterm() {
 
 const TerminalCapabilities xterm_record = make_xterm();
 
+// Makes caps the xterm record, its name kept.
+void become_xterm(TerminalCapabilities& caps) {
+    char name[sizeof caps.name];
+    std::memcpy(name, caps.name, sizeof name);
+    caps = xterm_record;
+    std::memcpy(caps.name, name, sizeof name);
+}
+
+// What the last read_terminal_capabilities found of the entry.
+TerminfoEntryCheck last_check = {TerminfoLookup::missing, 0};
+
 #if QUILLFEN_TERMINFO
 
 // The entry's string capability, or null when it has none.
@@ -94,24 +108,42 @@ bool contains(const char* s, const char* part) {
     return s != nullptr && std::strstr(s, part) != nullptr;
 }
 
+// Whether parameterised string s takes numbers only: the library reads a
+// parameter that s uses as a string (%s, %l) as a pointer, and ours are
+// numbers, so such an entry would make it read through any address.
+bool numbers_only(const char* s) {
+    if (s == nullptr) return true;
+    for (const char* p = s; *p != '\0'; ++p) {
+        if (*p != '%') continue;
+        ++p;
+        if (*p == '%') continue;  // a literal percent
+        // A conversion's flags, width and precision (%:-5.2s) come first.
+        if (*p == ':') ++p;
+        while (*p != '\0' && std::strchr("-+# .0123456789", *p) != nullptr) ++p;
+        if (*p == '\0') break;
+        if (*p == 's' || *p == 'l') return false;
+    }
+    return true;
+}
+
 // The expansion of a parameterised string, padding removed; empty on failure.
 Plain expanded(const char* s, int a) {
     if (s == nullptr) return plain(nullptr);
     return plain(tiparm(s, a));
 }
 
-void read_entry(TerminalCapabilities& caps) {
+// Reads the entry set up by setupterm into caps; false when one of the
+// strings it expands takes string parameters (see numbers_only).
+bool read_entry(TerminalCapabilities& caps) {
+    for (const char* name : {"cup", "setaf", "setab", "Sync"})
+        if (!numbers_only(entry_string(name))) return false;
     const Plain cup = plain(entry_string("cup"));
     caps.can_address = cup.text[0] != '\0';
     caps.ansi_moves = std::strcmp(cup.text, "\x1b[%i%p1%d;%p2%dH") == 0;
     const char* smcup = entry_string("smcup");
     if (caps.ansi_moves && contains(smcup, "\x1b[?1049h")) {
-        // The xterm family: the fixed bytes, the name kept.
-        char name[sizeof caps.name];
-        std::memcpy(name, caps.name, sizeof name);
-        caps = xterm_record;
-        std::memcpy(caps.name, name, sizeof name);
-        return;
+        become_xterm(caps);  // the xterm family: the fixed bytes
+        return true;
     }
     const Plain sgr0 = plain(entry_string("sgr0"));
     const Plain rmcup = plain(entry_string("rmcup"));
@@ -160,6 +192,7 @@ void read_entry(TerminalCapabilities& caps) {
             for (int c = 0; c < caps_columns; ++c)
                 without_padding(caps.moves[r][c], tiparm(form, r, c));
     }
+    return true;
 }
 
 #endif
@@ -171,17 +204,32 @@ const TerminalCapabilities& xterm_capabilities() {
 }
 
 bool read_terminal_capabilities(const char* term, TerminalCapabilities& caps) {
+    last_check = {TerminfoLookup::missing, 0};
     caps = xterm_record;
     copy(caps.name, term != nullptr ? term : "");
     if (term == nullptr || *term == '\0') return false;
 #if QUILLFEN_TERMINFO
+    last_check = check_terminfo_entry(term);
+    if (last_check.result != TerminfoLookup::found) return false;
     int status = 0;
-    if (setupterm(term, -1, &status) != OK || status != 1) return false;
-    read_entry(caps);
+    if (setupterm(term, -1, &status) != OK || status != 1) {
+        // A refused entry can still leave the library's record behind.
+        if (TERMINAL* left = cur_term) {
+            set_curterm(nullptr);
+            del_curterm(left);
+        }
+        last_check = {TerminfoLookup::malformed, 0};
+        return false;
+    }
+    const bool usable = read_entry(caps);
     TERMINAL* loaded = cur_term;
     set_curterm(nullptr);
     del_curterm(loaded);
-    return true;
+    if (!usable) {
+        become_xterm(caps);
+        last_check = {TerminfoLookup::malformed, 0};
+    }
+    return usable;
 #else
     return false;
 #endif
@@ -191,12 +239,50 @@ bool terminal_caps_read_terminfo() {
     return QUILLFEN_TERMINFO != 0;
 }
 
+namespace {
+
+TerminalCapabilities term_caps;
+bool term_caps_read = false;
+bool term_entry_read = false;
+TerminfoEntryCheck term_check = {TerminfoLookup::missing, 0};
+
+// text with every byte outside printable ASCII as '?', at most 64 bytes.
+std::string printable(const char* text) {
+    std::string out;
+    for (const char* p = text; *p != '\0' && out.size() < 64; ++p)
+        out += *p >= 32 && *p < 127 ? *p : '?';
+    return out;
+}
+
+}  // namespace
+
 const TerminalCapabilities& terminal_capabilities() {
-    static TerminalCapabilities caps;
-    static bool read = false;
-    if (!read) {
-        read_terminal_capabilities(std::getenv("TERM"), caps);
-        read = true;
+    if (!term_caps_read) {
+        term_entry_read = read_terminal_capabilities(std::getenv("TERM"), term_caps);
+        term_check = last_check;
+        term_caps_read = true;
     }
-    return caps;
+    return term_caps;
+}
+
+const char* terminal_caps_problem() {
+    static std::string line;
+    terminal_capabilities();
+    if (term_entry_read || !terminal_caps_read_terminfo()) return nullptr;
+    const char* term = std::getenv("TERM");
+    if (term == nullptr || *term == '\0') {
+        line = "quillfen: TERM is not set, drawn as xterm\n";
+        return line.c_str();
+    }
+    line = "quillfen: TERM=" + printable(term) + ": ";
+    switch (term_check.result) {
+        case TerminfoLookup::unreadable:
+            line += std::string("terminfo entry unreadable (") + std::strerror(term_check.error) + ")";
+            break;
+        case TerminfoLookup::malformed: line += "terminfo entry damaged"; break;
+        case TerminfoLookup::missing:
+        case TerminfoLookup::found: line += "no terminfo entry"; break;
+    }
+    line += ", drawn as xterm\n";
+    return line.c_str();
 }

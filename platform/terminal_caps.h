@@ -22,8 +22,15 @@
 // ANSI form (ESC [ row ; column H) is written by the encoder itself;
 // any other form is expanded here once for every cell of the 80 x 25 surface.
 //
-// Special cases: no TERM, a TERM without an entry, or no terminfo database
-// is taken as xterm-compatible. An entry without cursor addressing (dumb,
+// The entry is found, read and checked first (TerminfoEntry), and the
+// library reads only an entry whose layout is sound: it trusts the file,
+// and TERMINFO lets anyone name the file.
+//
+// Special cases: no TERM, a TERM without an entry, an entry that cannot be
+// read (no descriptor left, no permission) or is damaged (its layout, or a
+// string the record expands that takes string parameters), or no terminfo
+// database is taken as xterm-compatible; terminal_caps_problem says which,
+// for a line after the run. An entry without cursor addressing (dumb,
 // hard-copy terminals) cannot show the surface: can_address is false.
 #pragma once
 
@@ -61,3 +68,9 @@ bool terminal_caps_read_terminfo();
 
 // The record for the TERM of the environment, read on the first call.
 const TerminalCapabilities& terminal_capabilities();
+
+// Why the record for TERM is the xterm one in place of its entry's, as one
+// line for standard error ("quillfen: TERM=...: no terminfo entry, drawn as
+// xterm"), or null when the entry was read (or this build reads none).
+// Reads the record first if it has not been read.
+const char* terminal_caps_problem();

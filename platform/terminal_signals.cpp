@@ -112,12 +112,16 @@ void resume_on_signal(int) {
 
 // A stop (Ctrl-Z is a plain key during the run, so this comes from elsewhere
 // or from touching the terminal in the background) gives the terminal back
-// to the shell first. In an orphaned process group the stop is discarded and
-// raise returns at once, so the terminal is taken again here and not only
-// when SIGCONT comes.
+// to the shell first. That holds also when the shell has taken the terminal
+// already: a stop sent to a whole job can stop the processes the shell
+// knows of (a wrapper shell, the rest of a pipeline) before this handler
+// runs, and the shell takes its terminal then; the stop signals are blocked
+// here, so the settings can still be put back from the background. In an
+// orphaned process group the stop is discarded and raise returns at once,
+// so the terminal is taken again here and not only when SIGCONT comes.
 void suspend_on_signal(int signal_number) {
     int saved_errno = errno;
-    if (terminal.fd >= 0 && !held && terminal_in_foreground()) {
+    if (terminal.fd >= 0 && !held) {
         hand_terminal_back();
         held = 1;
     }

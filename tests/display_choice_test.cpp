@@ -24,7 +24,13 @@ TEST(DisplayChoice, FromTheEnvironment) {
         {{{"QUILLFEN_DISPLAY", "sixel"}}, sixel, false},
         {{{"QUILLFEN_DISPLAY", "kitty"}, {"TERM", "xterm"}}, kitty, false},
         {{{"QUILLFEN_DISPLAY", "cells"}, {"KITTY_WINDOW_ID", "1"}}, cells, false},
-        {{{"QUILLFEN_DISPLAY", "sixel"}, {"TMUX", "/tmp/x,1,0"}}, sixel, false},  // chosen wins
+        // Chosen, but a multiplexer would swallow the images.
+        {{{"QUILLFEN_DISPLAY", "sixel"}, {"TMUX", "/tmp/x,1,0"}}, cells, true},
+        {{{"QUILLFEN_DISPLAY", "kitty"}, {"STY", "1.pts-0.host"}}, cells, true},
+        {{{"QUILLFEN_DISPLAY", "kitty"}, {"TERM", "tmux-256color"}}, cells, true},
+        {{{"QUILLFEN_DISPLAY", "sixel"}, {"TERM", "screen.xterm-256color"}}, cells, true},
+        {{{"QUILLFEN_DISPLAY", "cells"}, {"TMUX", "/tmp/x,1,0"}}, cells, false},
+        {{{"QUILLFEN_DISPLAY", "sixel"}, {"TMUX", ""}}, sixel, false},
         {{{"QUILLFEN_DISPLAY", "Sixel"}}, cells, true},
         {{{"QUILLFEN_DISPLAY", "pixels"}, {"KITTY_WINDOW_ID", "1"}}, cells, true},
         {{{"QUILLFEN_DISPLAY", ""}, {"TERM", "foot"}}, sixel, false},  // empty: as unset
@@ -58,12 +64,35 @@ TEST(DisplayChoice, FromTheEnvironment) {
     }
 }
 
-TEST(DisplayChoice, WarningNamesTheValueAndTheChoices) {
-    const DisplayChoice choice = choose_display([](const char* name) -> const char* {
-        return std::string(name) == "QUILLFEN_DISPLAY" ? "sixels" : nullptr;
-    });
-    EXPECT_EQ(choice.warning,
-              "quillfen: QUILLFEN_DISPLAY=sixels is not cells, sixel or kitty; showing cells\n");
+struct WarningCase {
+    const char* chosen;
+    const char* tmux;  // null: unset
+    const char* warning;
+};
+
+TEST(DisplayChoice, WarningSaysWhyInPrintableText) {
+    const WarningCase cases[] = {
+        {"sixels", nullptr,
+         "quillfen: QUILLFEN_DISPLAY=sixels is not cells, sixel or kitty; shown in cells\n"},
+        // Whatever the value holds, the line cannot drive the terminal.
+        {"pix\x1b]2;x\x07\\\xc3\xa9", nullptr,
+         "quillfen: QUILLFEN_DISPLAY=pix\\x1b]2;x\\x07\\x5c\\xc3\\xa9 is not cells, sixel or kitty; "
+         "shown in cells\n"},
+        {"0123456789012345678901234567890123456789+", nullptr,
+         "quillfen: QUILLFEN_DISPLAY=0123456789012345678901234567890123456789... is not cells, "
+         "sixel or kitty; shown in cells\n"},
+        {"sixel", "/tmp/tmux-0/default,1,0",
+         "quillfen: QUILLFEN_DISPLAY=sixel: inside tmux, which passes no sixel images through by "
+         "default; shown in cells\n"},
+    };
+    for (const WarningCase& c : cases) {
+        const DisplayChoice choice = choose_display([&](const char* name) -> const char* {
+            if (std::string(name) == "QUILLFEN_DISPLAY") return c.chosen;
+            if (std::string(name) == "TMUX") return c.tmux;
+            return nullptr;
+        });
+        EXPECT_EQ(choice.warning, c.warning) << c.chosen;
+    }
 }
 
 }  // namespace

@@ -35,6 +35,7 @@ public:
     }
     void refresh(const SurfaceCells&) override { calls += "refresh "; }
     void present(const SurfaceCells&) override { calls += "present "; }
+    void finish() override { calls += "finish "; }
     void leave() override {
         calls += "leave ";
         active_ = false;

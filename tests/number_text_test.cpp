@@ -193,24 +193,15 @@ TEST(NumberText, SingleTexts) {
 // unless that needs more than `significance` digits before the point or a
 // digit beyond that many places, else d.ddd, the letter, the sign and two or
 // three digits of the exponent.
+std::string laid_out_by_rules(bool negative, const std::string& digits, int p, int significance,
+                              char letter);
+
 std::string text_from_stages(double v, int significance, char letter) {
     const DecimalDigits d = decimal_digits(v);
-    std::string text(1, d.sign);
-    if (v == 0) return text + "0";
+    if (v == 0) return std::string(1, d.sign) + "0";
     const DigitString r = round_digits(d.view(), d.exponent - d.count, significance);
-    const std::string digits(r.view());
-    const int k = r.count, q = r.last_power, p = q + k;
-    if (q < -significance || p > significance) {
-        text += digits.substr(0, 1);
-        if (k > 1) text += "." + digits.substr(1);
-        char exponent[8];
-        std::snprintf(exponent, sizeof exponent, "%c%c%02d", letter, p - 1 < 0 ? '-' : '+',
-                      std::abs(p - 1));
-        return text + exponent;
-    }
-    if (p <= 0) return text + "." + std::string(-p, '0') + digits;
-    if (p < k) return text + digits.substr(0, p) + "." + digits.substr(p);
-    return text + digits + std::string(p - k, '0');
+    return laid_out_by_rules(d.sign == '-', std::string(r.view()), r.last_power + r.count,
+                             significance, letter);
 }
 
 // The one-pass text (its rounding worked on whole halves of the digits) is
@@ -246,6 +237,60 @@ TEST(NumberText, TextsAgreeWithTheTwoStages) {
         if (!std::isfinite(g)) continue;
         ASSERT_EQ(format_single(g).view(), text_from_stages(g, 7, 'E'))
             << std::hex << std::bit_cast<std::uint32_t>(g);
+    }
+}
+
+// The layout of every digit count k and every place of the point p that a
+// text can have, plain and exponent form, both signs: the value nearest to
+// the decimal d1...dk x 10^(p-k) (digits well clear of any rounding
+// boundary) gives exactly those digits laid out by the rules, written into a
+// buffer without a byte before it or past its room.
+std::string laid_out_by_rules(bool negative, const std::string& digits, int p, int significance,
+                              char letter) {
+    const int k = static_cast<int>(digits.size());
+    std::string text(1, negative ? '-' : ' ');
+    if (p - k < -significance || p > significance) {
+        text += digits.substr(0, 1);
+        if (k > 1) text += "." + digits.substr(1);
+        char exponent[16];
+        std::snprintf(exponent, sizeof exponent, "%c%c%02d", letter, p - 1 < 0 ? '-' : '+',
+                      std::abs(p - 1));
+        return text + exponent;
+    }
+    if (p <= 0) return text + "." + std::string(-p, '0') + digits;
+    if (p < k) return text + digits.substr(0, p) + "." + digits.substr(p);
+    return text + digits + std::string(p - k, '0');
+}
+
+TEST(NumberText, EveryDigitCountAndPointPlace) {
+    const std::string pattern = "736251498372615";  // no zero: k digits stay k
+    for (int significance : {15, 7}) {
+        for (int k = 1; k <= significance; ++k) {
+            const std::string digits = pattern.substr(pattern.size() - k);
+            for (int p = -significance - 3; p <= significance + 3; ++p) {
+                for (bool negative : {false, true}) {
+                    const std::string decimal = (negative ? "-0." : "0.") + digits + "e" +
+                                                std::to_string(p);
+                    const std::string want =
+                        laid_out_by_rules(negative, digits, p, significance,
+                                          significance == 15 ? 'D' : 'E');
+                    std::string got;
+                    if (significance == 15) {
+                        char buffer[number_text_room + 8];
+                        std::memset(buffer, '#', sizeof buffer);
+                        const int length =
+                            write_double_text(std::strtod(decimal.c_str(), nullptr), buffer + 4);
+                        got.assign(buffer + 4, length);
+                        EXPECT_EQ(std::string(buffer, 4), "####") << decimal;
+                        EXPECT_EQ(std::string(buffer + 4 + number_text_room, 4), "####")
+                            << decimal;
+                    } else {
+                        got = std::string(format_single(std::strtof(decimal.c_str(), nullptr)).view());
+                    }
+                    EXPECT_EQ(got, want) << decimal;
+                }
+            }
+        }
     }
 }
 

@@ -6,6 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -88,6 +95,41 @@ TEST(TerminalCaps, ATypeWithoutCursorAddressingCannotShowTheSurface) {
     EXPECT_TRUE(read_terminal_capabilities("dumb", caps));
     EXPECT_FALSE(caps.can_address);
     EXPECT_EQ(std::string(caps.name), "dumb");
+}
+
+// Entries the fuzz target found to break the terminfo library (an overrun,
+// a double free, a null name, string parameters read as pointers, a leak
+// on a refused entry), each found through TERMINFO: refused before the
+// library is harmed, the xterm record in their place. Under the sanitizers
+// a fault here is a report, not a pass.
+TEST(TerminalCaps, DamagedEntriesGetTheXtermRecord) {
+    if (!terminal_caps_read_terminfo()) GTEST_SKIP() << "built without terminfo";
+    const char* const found[] = {"overrun-in-library",       "double-free-in-library",
+                                 "extended-name-absent",     "string-parameter-in-cup",
+                                 "string-parameter-with-width", "leak-on-refused-entry"};
+    char dir[] = "/tmp/quillfen-caps-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string f = std::string(dir) + "/f";
+    mkdir(f.c_str(), 0700);
+    const char* old = std::getenv("TERMINFO");
+    const std::string saved = old != nullptr ? old : "";
+    setenv("TERMINFO", dir, 1);
+    static TerminalCapabilities caps;
+    for (const char* name : found) {
+        std::ifstream in(std::string(QUILLFEN_SOURCE_DIR) + "/tests/fuzz/corpus/terminal_caps/" + name,
+                         std::ios::binary);
+        const std::string bytes(std::istreambuf_iterator<char>(in), {});
+        ASSERT_FALSE(bytes.empty()) << name;
+        std::ofstream(f + "/fz-found", std::ios::binary) << bytes;
+        EXPECT_FALSE(read_terminal_capabilities("fz-found", caps)) << name;
+        EXPECT_TRUE(caps.can_address && caps.ansi_moves) << name;
+        EXPECT_EQ(std::string(caps.take), xterm_take) << name;
+        EXPECT_EQ(std::string(caps.give_back), xterm_give_back) << name;
+    }
+    if (old != nullptr) setenv("TERMINFO", saved.c_str(), 1); else unsetenv("TERMINFO");
+    std::remove((f + "/fz-found").c_str());
+    rmdir(f.c_str());
+    rmdir(dir);
 }
 
 }  // namespace

@@ -25,9 +25,16 @@ IFS= read -r -s -t 1 -d '' queued || true
 printf '%s' "$queued" >"$work/next_reader"
 EOF_PANE
 sed -i "1a probe='$probe'" "$work/pane.sh"
+# An entry whose strings run past the end of its file (a fuzz target's find).
+sed -i "1a damaged='$(cd "$(dirname "$0")" && pwd)/fuzz/corpus/terminal_caps/overrun-in-library'" "$work/pane.sh"
 
 inner=$(repeat ─ 78)
-paste=$(printf '%05d' $(seq 0 1199))  # 6000 bytes, every five a different number
+# Pastes of every length the key wait must survive: up to the input queue's
+# size and far beyond it, every five bytes a different number.
+for size in 4100 6000 65536 204800; do
+    seq -f '%05g' 0 $((size / 5)) | tr -d '\n' >"$work/paste-$size"
+    truncate -s "$size" "$work/paste-$size"
+done
 
 # --- Actions: each starts the pane and brings the program to its end.
 
@@ -120,39 +127,57 @@ stop_cont_at_prompt() {
 
 process_state() { awk '{print $3}' "/proc/$1/stat" 2>/dev/null; }
 stopped() { [ "$(process_state "$(pid)")" = T ]; }
+pgid() { ps -o pgid= -p "$(pid)" | tr -d ' '; }
+group_stopped() {  # every process of the program's process group
+    local p
+    for p in $(pgrep -g "$(pgid)"); do [ "$(process_state "$p")" = T ] || return 1; done
+}
 # A stop, then bg: the shell keeps its screen while the run goes on in the
-# background; at the key wait the program stops itself until fg. The stop
-# comes mid-phase (SIGSTOP, which the program cannot see) or at the wait
-# (SIGTSTP).
-stop_bg_fg() {  # mid-phase | at-wait
+# background; at the key wait the program stops, with its process group,
+# until fg. The stop comes mid-phase (SIGSTOP, which the program cannot
+# see), at the wait (SIGTSTP), or at the wait to a pipeline's whole group
+# (SIGTSTP, as Ctrl-Z sends it).
+stop_bg_fg() {  # mid-phase | at-wait | at-wait-group
     if [ "$1" = mid-phase ]; then
         start_stopped_mid_phase LANG=C.UTF-8 || return
     else
         to_wait
-        kill -s TSTP "$(pid)"
-        wait_for 5 pane_is '#{alternate_on}' 0 || fail "$name: the stop did not give the screen back"
+        if [ "$1" = at-wait-group ]; then kill -s TSTP -- -"$(pgid)"; else kill -s TSTP "$(pid)"; fi
+        wait_for 5 pane_is '#{alternate_on}' 0 || {
+            fail "$name: the stop did not give the screen back"
+            echo "  group $(pgid): $(for p in $(pgrep -g "$(pgid)"); do ps -o pid=,stat=,wchan=,comm= -p "$p"; done | tr "\n" ";")"
+        }
     fi
     release go3  # bg
     local deadline=$((SECONDS + 30))
-    while ! stopped; do
-        [ "$SECONDS" -lt "$deadline" ] || { fail "$name: did not stop at the key wait"; break; }
+    while ! stopped || ! group_stopped; do
+        [ "$SECONDS" -lt "$deadline" ] || { fail "$name: the job did not stop at the key wait"; break; }
         sleep 0.05
     done
     check "$name: screen while in the background" 0 "$(pane_format '#{alternate_on}')"
     if pane_has "Quillfen"; then fail "$name: the background run drew on the shell's screen"; fi
     release go4  # fg
-    wait_for 10 line_has 10 "Result: " || fail "$name: fg did not show the result"
+    # Into a pipe the text goes to the pipe: the picture is the frame alone.
+    if [ "$1" = at-wait-group ]; then
+        wait_for 10 frame_closed || fail "$name: fg did not show the picture"
+    else
+        wait_for 10 line_has 10 "Result: " || fail "$name: fg did not show the result"
+    fi
     key
 }
 
-# A long paste during the phases fills the terminal's input queue.
-paste_mid_phase() {
+# A long paste during the phases fills the terminal's input queue and more
+# of it waits in the terminal; the key comes DELAY seconds after the score.
+paste=
+paste_mid_phase() {  # SIZE DELAY
+    paste=$(cat "$work/paste-$1")
     start_stopped_mid_phase LANG=C.UTF-8 || return
-    tmx send-keys -t 0 -l "$paste"
+    tmx load-buffer -b paste "$work/paste-$1"
+    tmx paste-buffer -d -b paste -t 0
     sleep 0.2
     kill -s CONT "$pid"
     wait_for 60 line_has 10 "Result: " || fail "$name: no result"
-    sleep 0.3
+    sleep "$2"
     key
 }
 
@@ -196,8 +221,8 @@ paste_suffix() {
     got=$(cat "$work/next_reader" 2>/dev/null)
     [ "${got: -1}" = x ] || fail "$name: the key that ended the wait is not last: ${got: -20}"
     got=${got%x}
-    [[ $paste == *"$got" ]] || fail "$name: the queue kept is not the paste's end, in order"
-    [ "${#got}" -ge 3000 ] || fail "$name: only ${#got} of the paste's 6000 bytes kept"
+    [ "${#got}" -ge 3000 ] || fail "$name: only ${#got} of the paste's ${#paste} bytes kept"
+    [ "${paste: -${#got}}" = "$got" ] || fail "$name: the queue kept is not the paste's end, in order"
 }
 file_starts() {  # BYTES (printf form)
     check "$name: the file begins" "$(printf "$1" | od -An -tx1)" "$(head -c "$(printf "$1" | wc -c)" "$work/out" | od -An -tx1)"
@@ -213,6 +238,12 @@ colours() {  # what the surface's cells are drawn with, as tmux renders them
     tmx capture-pane -p -e -t 0 | head -1 | od -c | tr -s ' \n' ' '
 }
 alt_during_run=
+no_entry_said() { stderr_is "quillfen: TERM=no-such-type: no terminfo entry, drawn as xterm"; }
+damaged_said() { stderr_is "quillfen: TERM=fz-sync: terminfo entry damaged, drawn as xterm"; }
+# A pixel display chosen inside tmux: cells (term_wait saw the result line
+# in them) and, after the run, why.
+no_sixel_in_tmux() { stderr_is "quillfen: QUILLFEN_DISPLAY=sixel: inside tmux, which passes no sixel images through by default; shown in cells"; }
+no_kitty_in_tmux() { stderr_is "quillfen: QUILLFEN_DISPLAY=kitty: inside tmux, which passes no kitty images through by default; shown in cells"; }
 on_normal_screen() { [ "$alt_during_run" = 0 ] || fail "$name: the run used an alternate screen"; }
 cube_colours() { grep -qF '38;5;231' <<<"$captured" || fail "$name: not the 256-colour white"; }
 basic_colours() {
@@ -251,6 +282,8 @@ rows+=(
     "STOP, CONT at the prompt | run_probe key_wait_then_natural_log_of_zero | stop_cont_at_prompt | 255 | given_back"
     "SIGSTOP mid-phase, bg, fg | set -m; run_program; status=\$?; while [ \$status -ge 147 ] && [ \$status -le 150 ]; do : <\"\$work/go3\"; bg; : <\"\$work/go4\"; fg; status=\$?; done | stop_bg_fg mid-phase | 0 | given_back blank"
     "TSTP at the wait, bg, fg | set -m; run_program; status=\$?; while [ \$status -ge 147 ] && [ \$status -le 150 ]; do : <\"\$work/go3\"; bg; : <\"\$work/go4\"; fg; status=\$?; done | stop_bg_fg at-wait | 0 | given_back blank"
+    "tail -n 1: TSTP at the wait, bg, fg | set -m -o pipefail; run_program | tail -n 1 >\"\$work/out\"; status=\$?; while [ \$status -ge 147 ] && [ \$status -le 150 ]; do : <\"\$work/go3\"; bg; : <\"\$work/go4\"; fg; status=\$?; done | stop_bg_fg at-wait-group | 0 | given_back blank result_in_file"
+    "cat: TSTP at the wait, bg, fg | set -m -o pipefail; run_program | cat >\"\$work/out\"; status=\$?; while [ \$status -ge 147 ] && [ \$status -le 150 ]; do : <\"\$work/go3\"; bg; : <\"\$work/go4\"; fg; status=\$?; done | stop_bg_fg at-wait-group | 0 | given_back blank result_in_file"
     "stdout closed | run_program >&- | wait_then_key | 0 | given_back blank"
     "stdin and stderr closed | run_program <&- 2>&- | wait_then_key | 0 | given_back blank next_x"
     "no controlling terminal | setsid -w \"\$program\" | wait_then_key | 0 | given_back blank"
@@ -258,14 +291,25 @@ rows+=(
     "stdout on /dev/full | run_program >/dev/full 2>\"\$work/stderr\" | wait_then_key | 1 | given_back enospc"
     "file size limit | (ulimit -f 8; run_program >\"\$work/out\" 2>\"\$work/stderr\") | wait_then_key | 1 | given_back efbig"
     "reader stops early | run_program 2>\"\$work/stderr\" | head -c 100 >/dev/null; status=\${PIPESTATUS[0]} | wait_then_key | 0 | given_back stderr_empty"
-    "a paste fills the input queue | run_program | paste_mid_phase | 0 | given_back blank paste_suffix"
     "NO87 to a file | NO87=\$'a\\033b' run_program >\"\$work/out\" | wait_then_key | 0 | given_back no87_starts"
     "NO87 asks the terminal | NO87=\$'\\033[c' run_program | wait_then_key | 0 | given_back next_x"
     "TERM=dumb, NO87 with controls | TERM=dumb NO87=\$'\\033]2;pwned\\a' run_program 2>\"\$work/stderr\" | to_prompt_key | 255 | given_back no87_visible"
     "TERM=linux | TERM=linux run_program | term_wait | 0 | given_back blank on_normal_screen basic_colours"
     "TERM=vt100 | TERM=vt100 run_program | term_wait | 0 | given_back blank on_normal_screen no_colours"
-    "TERM without an entry | TERM=no-such-type run_program | term_wait | 0 | given_back blank cube_colours"
+    "TERM without an entry | TERM=no-such-type run_program 2>\"\$work/stderr\" | term_wait | 0 | given_back blank cube_colours no_entry_said"
+    "TERM=linux, four descriptors | (echo \"\$BASHPID\" >\"\$work/pid\"; ulimit -n 4; TERM=linux exec \"\$program\") 2>\"\$work/stderr\" | term_wait | 0 | given_back blank on_normal_screen basic_colours stderr_empty"
+    "TERMINFO with a damaged entry | mkdir -p \"\$work/ti/f\"; cp \"\$damaged\" \"\$work/ti/f/fz-sync\"; TERMINFO=\"\$work/ti\" TERM=fz-sync run_program 2>\"\$work/stderr\" | term_wait | 0 | given_back blank cube_colours damaged_said"
+    "sixel chosen inside tmux | QUILLFEN_DISPLAY=sixel run_program 2>\"\$work/stderr\" | term_wait | 0 | given_back blank no_sixel_in_tmux"
+    "kitty chosen inside tmux | QUILLFEN_DISPLAY=kitty run_program 2>\"\$work/stderr\" | term_wait | 0 | given_back blank no_kitty_in_tmux"
 )
+
+# The key after a paste that filled the input queue, at every delay after
+# the score: it ends the wait, is queued last, behind the paste's end.
+for size in 4100 6000 65536 204800; do
+    for delay in 0.0 0.1 0.2 0.3 0.5 1.0; do
+        rows+=("paste of $size, key at $delay s | run_program | paste_mid_phase $size $delay | 0 | given_back blank paste_suffix")
+    done
+done
 
 # The dumb terminal refuses the surface at once: error 5, then the prompt.
 to_prompt_key() {
@@ -307,20 +351,9 @@ run_row() {
     [[ $checks == *next_* || $checks == *paste_* ]] || release go2
 }
 
-# The paste row has, rarely, seen the run stay in its key wait after the
-# key (twice in some twenty full runs; never reproduced on its own, under
-# load or pinned to two cores). Until
-# that is understood it gets one more try, and the first failure stays in
-# the log with what the program was doing.
-retried_rows="a paste fills the input queue"
-
+# ROWS=PATTERN runs only the rows whose line matches it (an extended regex).
 for row in "${rows[@]}"; do
-    before=$failures
+    [[ -z ${ROWS:-} || $row =~ $ROWS ]] || continue
     run_row "$row"
-    if [ "$failures" -ne "$before" ] && [[ $row == "$retried_rows "* ]]; then
-        echo "NOTE: '$retried_rows' failed once (above); trying it again"
-        failures=$before
-        run_row "$row"
-    fi
 done
 finish
