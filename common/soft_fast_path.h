@@ -99,13 +99,22 @@ QUILLFEN_SOFT_INLINE bool add(SoftExtended a, SoftExtended b, bool negate_b, Sof
         flags = 0;
         return true;
     }
-    if (a.exponent < b.exponent || (a.exponent == b.exponent && a.significand < b.significand)) {
-        const SoftExtended t = a;
-        a = b;
-        b = t;
-    }
-    const int distance = a.exponent - b.exponent;
+    // The larger magnitude into a, selected rather than branched on: where
+    // the benchmark adds a pseudo-random term which operand is larger is as
+    // good as random. (exponent, significand) compared as one key: the
+    // borrow of the significands' difference taken into the exponents' one.
+    // Whether the magnitudes subtract does not depend on the order; b's sign
+    // is not needed after it.
     const bool subtract = a.negative != b.negative;
+    const bool swap =
+        int{a.exponent} - int{b.exponent} - static_cast<int>(a.significand < b.significand) < 0;
+    const std::uint64_t larger = swap ? b.significand : a.significand;
+    const std::uint64_t smaller = swap ? a.significand : b.significand;
+    const std::uint16_t larger_exponent = swap ? b.exponent : a.exponent;
+    const std::uint16_t smaller_exponent = swap ? a.exponent : b.exponent;
+    a = SoftExtended{swap ? b.negative : a.negative, larger_exponent, larger};
+    b = SoftExtended{false, smaller_exponent, smaller};
+    const int distance = a.exponent - b.exponent;
     if (distance > 64) {
         // |b| < 2^-65 |a|: less than half of either neighbouring step of a.
         if (subtract && distance == 65) return false;
@@ -117,17 +126,21 @@ QUILLFEN_SOFT_INLINE bool add(SoftExtended a, SoftExtended b, bool negate_b, Sof
     // a 128-bit value whose point lies between them; exact, as distance <= 64.
     // Kept in two 64-bit words: 128-bit shifts and sums go through memory.
     const std::uint64_t high = distance < 64 ? b.significand >> (distance & 63) : 0;
-    const std::uint64_t low = distance == 0 ? 0 : b.significand << ((64 - distance) & 63);
+    const std::uint64_t low =
+        (b.significand << ((64 - distance) & 63)) & (0 - static_cast<std::uint64_t>(distance != 0));
     int e = a.exponent;
     std::uint64_t keep;
     std::uint64_t rest;
     if (!subtract) {
         const std::uint64_t sum = a.significand + high;
-        // A carry out of the top: one bit more, the bit shifted out kept as a
-        // sticky bit; selected rather than branched on, as the rounding is.
-        const bool carry = sum < high;
-        keep = carry ? (sum >> 1) | integer_bit : sum;
-        rest = carry ? (sum << 63) | (low >> 1) | (low & 1) : low;
+        // A carry out of the top: one bit more, made by shifts and masks, not
+        // a branch (the optimiser turns a selection here into one), as the
+        // rounding is. The bit shifted out of low is always 0 then: a sum
+        // carries only from a distance of 63 down (at 64, high is 0), where
+        // low is b's significand shifted left by at least one place.
+        const std::uint64_t carry = static_cast<std::uint64_t>(sum < high);
+        keep = (sum >> carry) | (carry << 63);
+        rest = (low >> carry) | ((sum << 63) & (0 - carry));
         e += static_cast<int>(carry);
     } else {
         // a·2^64 − (high·2^64 + low): the low word borrows from the high one.
@@ -262,16 +275,19 @@ QUILLFEN_SOFT_INLINE bool narrow(SoftExtended a, std::uint64_t& bits) {
     constexpr int field_max = (1 << exponent_bits) - 1;
     constexpr int narrow_bias = field_max >> 1;
     constexpr int dropped = 63 - fraction_bits;
-    constexpr std::uint64_t half = std::uint64_t{1} << (dropped - 1);
     int field = a.exponent - bias + narrow_bias;
     if (field < 1 || field >= field_max) return false;  // a subnormal or an overflow
     std::uint64_t keep = a.significand >> dropped;      // integer bit at bit fraction_bits
-    const std::uint64_t rest = a.significand & ((std::uint64_t{1} << dropped) - 1);
-    if (rest > half || (rest == half && (keep & 1) != 0)) {
-        if (++keep >> (fraction_bits + 1)) {
-            keep >>= 1;
-            ++field;
-        }
+    // The dropped bits moved to the top of a word: as in round_to_normal,
+    // the carry out of rest + (half − 1) + (keep odd) is the round-up, with
+    // no branch on a direction that a stored result makes random.
+    const std::uint64_t rest = a.significand << (64 - dropped);
+    std::uint64_t ignored;
+    keep += static_cast<std::uint64_t>(
+        __builtin_add_overflow(rest, (half_unit - 1) + (keep & 1), &ignored));
+    if (keep >> (fraction_bits + 1)) [[unlikely]] {  // all ones rounded up: 2^(fraction_bits + 1)
+        keep >>= 1;
+        ++field;
     }
     if (field >= field_max) return false;
     bits = (static_cast<std::uint64_t>(a.negative) << (fraction_bits + exponent_bits)) |

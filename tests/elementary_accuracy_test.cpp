@@ -1,14 +1,16 @@
 // The elementary functions against true values on the program's own
 // arguments, and under the run's arithmetic traps.
 //
-// True values come from the 113-bit quadmath functions: they share no code
-// with the x87 unit (the C library's own long double logarithm, for one, is
-// the same fyl2x instruction) and are far closer than the 2e-15 claimed here.
+// True values come from MPFR, correctly rounded at 128 bits: they share no
+// code with the x87 unit (the C library's own long double logarithm, for one,
+// is the same fyl2x instruction) and are far closer than the 2e-15 claimed
+// here. The errors are formed at that precision too, so only the final error
+// figure is rounded to long double.
 
 // The functions on the host's extended type exist only where it is the x87's.
 #if defined(__x86_64__) || defined(__i386__)
 #include <gtest/gtest.h>
-#include <quadmath.h>
+#include <mpfr.h>
 
 #include <cmath>
 #include <cstdio>
@@ -18,12 +20,36 @@
 
 namespace {
 
-using quad = __float128;
+constexpr mpfr_prec_t truth_bits = 128;
+
+// One MPFR number at truth_bits.
+struct Big {
+    mpfr_t v;
+    Big() { mpfr_init2(v, truth_bits); }
+    Big(const Big&) = delete;
+    Big& operator=(const Big&) = delete;
+    ~Big() { mpfr_clear(v); }
+};
+
+// A correctly rounded MPFR function such as mpfr_sin.
+using TrueFunction = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
+
+// truth = f(x), x taken exactly (an extended value needs 64 of the 128 bits).
+void true_value(Big& truth, TrueFunction f, extended x) {
+    Big argument;
+    mpfr_set_ld(argument.v, x, MPFR_RNDN);
+    f(truth.v, argument.v, MPFR_RNDN);
+}
 
 // The error measure of the accuracy claims: absolute up to 1, relative above.
-long double scaled_error(extended computed, quad truth) {
-    const quad error = fabsq(static_cast<quad>(computed) - truth);
-    return static_cast<long double>(error / fmaxq(1, fabsq(truth)));
+long double scaled_error(extended computed, const Big& truth) {
+    Big error, scale;
+    mpfr_set_ld(error.v, computed, MPFR_RNDN);
+    mpfr_sub(error.v, error.v, truth.v, MPFR_RNDN);
+    mpfr_abs(error.v, error.v, MPFR_RNDN);
+    mpfr_abs(scale.v, truth.v, MPFR_RNDN);
+    if (mpfr_cmp_ui(scale.v, 1) > 0) mpfr_div(error.v, error.v, scale.v, MPFR_RNDN);
+    return mpfr_get_ld(error.v, MPFR_RNDN);
 }
 
 struct Worst {
@@ -33,12 +59,13 @@ struct Worst {
 
 // The largest scaled error of `function` against `truth` on first .. last,
 // each argument a whole number widened from single as the phases do it.
-template <typename Function, typename Truth>
-Worst worst_error(Function function, Truth truth, int first, int last) {
+Worst worst_error(extended (*function)(extended), TrueFunction truth, int first, int last) {
     Worst worst;
+    Big value;
     for (int i = first; i <= last; ++i) {
         const extended x = static_cast<single>(i);
-        const long double error = scaled_error(function(x), truth(static_cast<quad>(x)));
+        true_value(value, truth, x);
+        const long double error = scaled_error(function(x), value);
         if (error > worst.error) worst = {error, i};
     }
     return worst;
@@ -48,15 +75,15 @@ TEST(ElementaryAccuracy, WithinTwoTimesTenToTheMinus15OnThePhaseArguments) {
     struct Case {
         const char* name;
         extended (*function)(extended);
-        quad (*truth)(quad);
+        TrueFunction truth;
         int first, last;
     };
     const std::vector<Case> cases = {
-        {"sine", sine, [](quad x) { return sinq(x); }, 1, 100000},
-        {"cosine", cosine, [](quad x) { return cosq(x); }, 1, 100000},
-        {"arctangent", arctangent, [](quad x) { return atanq(x); }, 1, 50000},
-        {"natural_log", natural_log, [](quad x) { return logq(x); }, 1, 50001},
-        {"exponential", exponential, [](quad x) { return expq(x); }, 1, 708},
+        {"sine", sine, mpfr_sin, 1, 100000},
+        {"cosine", cosine, mpfr_cos, 1, 100000},
+        {"arctangent", arctangent, mpfr_atan, 1, 50000},
+        {"natural_log", natural_log, mpfr_log, 1, 50001},
+        {"exponential", exponential, mpfr_exp, 1, 708},
     };
     for (const Case& c : cases) {
         const Worst worst = worst_error(c.function, c.truth, c.first, c.last);
@@ -72,11 +99,14 @@ TEST(ElementaryAccuracy, TangentWithinTheBoundScaledByItsDerivative) {
     Worst worst_plain;
     long double worst_ratio = 0;
     int worst_ratio_at = 0;
+    Big truth, derivative;
     for (int i = 1; i <= 100000; ++i) {
         const extended x = static_cast<single>(i);
-        const quad truth = tanq(static_cast<quad>(x));
+        true_value(truth, mpfr_tan, x);
         const long double error = scaled_error(tangent(x), truth);
-        const long double ratio = error / static_cast<long double>(1 + truth * truth);
+        mpfr_sqr(derivative.v, truth.v, MPFR_RNDN);
+        mpfr_add_ui(derivative.v, derivative.v, 1, MPFR_RNDN);
+        const long double ratio = error / mpfr_get_ld(derivative.v, MPFR_RNDN);
         if (error > worst_plain.error) worst_plain = {error, i};
         if (ratio > worst_ratio) {
             worst_ratio = ratio;

@@ -6,7 +6,7 @@
 #include "numeric/elementary_math.h"
 
 #include <gtest/gtest.h>
-#include <quadmath.h>
+#include <mpfr.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -279,11 +279,19 @@ TEST(ElementaryMath, ComputedEdgeValues) {
     EXPECT_LE(std::fabs(power(2.0L, -16383.5L) / tiny_truth - 1), 2e-15L);
 }
 
-// Rounding the 113-bit values to extended gives the nearest extended value.
+// The constants at 256 bits from MPFR, rounded once to extended, are the
+// nearest extended values: both lie about 2^-65.5 (relative) from the nearest
+// midpoint between two extended values, far beyond the 256-bit error.
 TEST(ElementaryMath, ConstantsAreTheNearestExtendedValues) {
-    const __float128 two = 2;
-    EXPECT_TRUE(same_bits(log2_e, static_cast<extended>(1 / logq(two))));
-    EXPECT_TRUE(same_bits(half_pi, static_cast<extended>(acosq(0))));
+    mpfr_t ln2, inverse, pi;
+    mpfr_inits2(256, ln2, inverse, pi, static_cast<mpfr_ptr>(nullptr));
+    mpfr_const_log2(ln2, MPFR_RNDN);
+    mpfr_ui_div(inverse, 1, ln2, MPFR_RNDN);
+    mpfr_const_pi(pi, MPFR_RNDN);
+    mpfr_div_2ui(pi, pi, 1, MPFR_RNDN);
+    EXPECT_TRUE(same_bits(log2_e, mpfr_get_ld(inverse, MPFR_RNDN)));
+    EXPECT_TRUE(same_bits(half_pi, mpfr_get_ld(pi, MPFR_RNDN)));
+    mpfr_clears(ln2, inverse, pi, static_cast<mpfr_ptr>(nullptr));
 }
 
 TEST(ElementaryMath, SquaresOfThePhaseArgumentsAreExact) {

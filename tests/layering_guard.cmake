@@ -1,9 +1,13 @@
 # The build refuses an include across the layers: each case compiles one
 # include line against a library's own include root (the one its sources
-# are built with) and must build or fail as the layering says. The cases
-# that must build show that a refusal is the layering's and not a broken
-# probe. Run by CTest:
-#   cmake -DCOMPILER=... -DLAYERS=<build>/layers -DWORK=<dir> -P layering_guard.cmake
+# are built with) and must build or fail as the layering says. A refusal
+# counts only if the same line builds against the source tree's root, so it
+# is the layering's and not a broken header or probe; this asks the compiler
+# for its outcome, not for the wording of its message, which differs between
+# compilers. The cases that must build show that the roots are not simply
+# empty. Run by CTest:
+#   cmake -DCOMPILER=... -DLAYERS=<build>/layers -DSOURCE=<tree> -DWORK=<dir>
+#         -P layering_guard.cmake
 set(cases
   # layer    header                          outcome
   "bench     common/services.h               builds"
@@ -35,6 +39,19 @@ set(cases
   "frame     bench/bench_driver.h            builds"
   "frame     numeric/day_clock.h             builds")
 
+# Whether `probe` compiles with `root` as its include root.
+function(compiles probe root result)
+  execute_process(
+    COMMAND ${COMPILER} -std=c++20 -fsyntax-only -I${root} ${probe}
+    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(status EQUAL 0)
+    set(${result} TRUE PARENT_SCOPE)
+  else()
+    set(${result} FALSE PARENT_SCOPE)
+    set(${result}_errors "${err}" PARENT_SCOPE)
+  endif()
+endfunction()
+
 file(MAKE_DIRECTORY ${WORK})
 set(failures 0)
 foreach(line IN LISTS cases)
@@ -45,15 +62,16 @@ foreach(line IN LISTS cases)
   string(MAKE_C_IDENTIFIER "${layer}_${header}" name)
   set(probe ${WORK}/${name}.cpp)
   file(WRITE ${probe} "#include \"${header}\"\n")
-  execute_process(
-    COMMAND ${COMPILER} -std=c++20 -fsyntax-only -I${LAYERS}/${layer} ${probe}
-    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(status EQUAL 0)
+  compiles(${probe} ${LAYERS}/${layer} in_layer)
+  if(in_layer)
     set(got builds)
-  elseif(err MATCHES "${header}: No such file or directory")
-    set(got refused)
   else()
-    set(got "failed otherwise: ${err}")
+    compiles(${probe} ${SOURCE} in_tree)
+    if(in_tree)
+      set(got refused)
+    else()
+      set(got "failed in the whole tree too: ${in_tree_errors}")
+    endif()
   endif()
   if(NOT got STREQUAL expected)
     message("${layer} including ${header}: expected ${expected}, got ${got}")

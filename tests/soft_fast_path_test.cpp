@@ -176,4 +176,45 @@ TEST(SoftFastPathConversions, AgreeWithTheGeneralPath) {
     }
 }
 
+// The stores' rounding at its edges: for each width, every kind of dropped
+// part (zero, just below, at and just above half, all ones) under an even
+// and an odd last kept bit, an all-ones kept part that rounds up into the
+// next exponent, and exponents at both ends of the narrow range, where the
+// fast path hands over.
+TEST(SoftFastPathStores, RoundingEdgesAgree) {
+    struct Width {
+        const char* name;
+        int dropped;          // significand bits below the stored ones
+        int lowest, highest;  // biased extended exponents of the narrow range's ends
+    };
+    const Width widths[] = {{"double", 11, 0x3C01, 0x43FE}, {"single", 40, 0x3F81, 0x407E}};
+    for (const Width& w : widths) {
+        const std::uint64_t half = std::uint64_t{1} << (w.dropped - 1);
+        const std::uint64_t dropped_parts[] = {0, 1, half - 1, half, half + 1, 2 * half - 1};
+        const std::uint64_t kept_parts[] = {
+            0x8000000000000000u, 0x8000000000000000u | (std::uint64_t{1} << w.dropped),
+            ~std::uint64_t{0} << w.dropped, 0xD5E3A1C9B7F04E26u & (~std::uint64_t{0} << w.dropped)};
+        const int exponents[] = {w.lowest - 1, w.lowest, 0x3FFF, w.highest, w.highest + 1};
+        for (std::uint64_t kept : kept_parts)
+            for (std::uint64_t part : dropped_parts)
+                for (int e : exponents)
+                    for (bool negative : {false, true}) {
+                        const SoftExtended a{negative, static_cast<std::uint16_t>(e), kept | part};
+                        if (w.dropped == 11) {
+                            const SoftStore64 g = soft_to_double_core(a);
+                            if ((g.flags & soft_trapped_flags) == 0) {
+                                EXPECT_EQ(soft_to_double(a), g.bits)
+                                    << w.name << " " << bits_text(a);
+                            }
+                        } else {
+                            const SoftStore32 g = soft_to_single_core(a);
+                            if ((g.flags & soft_trapped_flags) == 0) {
+                                EXPECT_EQ(soft_to_single(a), g.bits)
+                                    << w.name << " " << bits_text(a);
+                            }
+                        }
+                    }
+    }
+}
+
 }  // namespace

@@ -8,10 +8,7 @@ pane_script <<'EOF_PANE'
 echo $? >"$work/status"
 : <"$work/go2"
 EOF_PANE
-start_pane 80 25 LANG=C
-release go
-
-wait_for 20 line_has 4 "$(repeat - 80)" || fail "the rule never showed on row 4 as '-'"
+start_seeing_rule "$(repeat - 80)" 80 25 LANG=C || finish
 wait_for 60 line_has 10 "Result: " || fail "no result line"
 sleep 0.3
 check "frame top" "+$(repeat - 78)+" "$(pane_line 4)"

@@ -16,11 +16,8 @@ stty -g >"$work/settings.after"
 IFS= read -r -s -t 2 -n 1 key || true
 printf '%s' "$key" >"$work/next_reader"
 EOF
-start_pane 80 25 LANG=C.UTF-8
-release go
-
 rule=$(repeat ─ 80)
-wait_for 20 line_has 4 "$rule" || fail "the rule never showed on row 4"
+start_seeing_rule "$rule" 80 25 LANG=C.UTF-8 || finish
 check "banner row 1" "Quillfen bench test [KT]" "$(pane_line 1)"
 check "banner row 2" "Written by the Quillfen bench team" "$(pane_line 2)"
 check "banner row 3" "Copyright (C) 2026 the Quillfen bench authors" "$(pane_line 3)"

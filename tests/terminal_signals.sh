@@ -52,7 +52,9 @@ mkfifo "$work/go3"
 rm -f "$work/pid"
 start_pane 80 25 LANG=C.UTF-8
 release go
-wait_for 20 line_has 4 "$(repeat ─ 80)" || fail "TSTP: the rule never showed"
+# The stop lands during the phases or, where they were over before the pane
+# was looked at, at the key wait: both must give the terminal back.
+wait_for 20 rule_or_result "$(repeat ─ 80)" || fail "TSTP: the run never showed its rule"
 wait_for 5 file_exists "$work/pid" || fail "TSTP: no process id"
 kill -s TSTP "$(cat "$work/pid")"
 wait_for 5 file_exists "$work/settings.stopped" || fail "TSTP: the run did not stop"

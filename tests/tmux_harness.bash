@@ -87,6 +87,24 @@ line_has() { pane_line "$1" | grep -qF -- "$2"; }
 # repeat CHAR COUNT
 repeat() { local s=""; for ((i = 0; i < $2; i++)); do s+=$1; done; printf '%s' "$s"; }
 
+# The rule on row 4 stands only while the phases run, about a tenth of a
+# second, which is as long as one look at the pane can take on a loaded
+# machine. A test that must see it starts the run again when the result line
+# came first. Leaves the pane at its first look that showed the rule.
+start_seeing_rule() {  # RULE COLUMNS ROWS [ENV=VALUE ...]
+    local rule=$1 attempt
+    shift
+    for attempt in 1 2 3 4 5 6 7 8; do
+        start_pane "$@"
+        release go
+        wait_for 20 rule_or_result "$rule" || break
+        line_has 4 "$rule" && return 0
+    done
+    fail "the rule never showed on row 4"
+    return 1
+}
+rule_or_result() { line_has 4 "$1" || line_has 10 "Result: "; }
+
 # The phases last a fraction of a second, too short to act in reliably. So
 # a test that must act during them stops the program (SIGSTOP, which it
 # cannot catch) as soon as the rule shows, and goes on only if the stop

@@ -26,6 +26,11 @@ if $tests; then
   [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
   [ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
   command -v tmux >/dev/null || need+=(tmux)
+  # The unit tests are built with Clang too (clang itself comes with the fuzz
+  # targets' packages below); llvm for its archiver, which the link-time
+  # optimisation of a Clang build needs; clang-format for tools/check-format.sh.
+  command -v llvm-ar >/dev/null || need+=(llvm)
+  command -v clang-format >/dev/null || need+=(clang-format)
   # The man pages, the Debian package and the emulated x87.
   command -v groff >/dev/null || need+=(groff)
   command -v dpkg-shlibdeps >/dev/null || need+=(dpkg-dev)
