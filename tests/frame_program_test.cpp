@@ -137,7 +137,9 @@ TEST_F(FrameProgram, InterruptsDuringThePhasesChangeNothing) {
         while (!has_ended(child)) {
             kill(child, SIGINT);
             ++sent;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            // The phases last under a tenth of a second: a short pause still
+            // lands many interrupts in them on a loaded machine.
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
     });
     EXPECT_GE(sent, 5) << "the run ended before the interrupts could reach it";
