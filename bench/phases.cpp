@@ -178,8 +178,7 @@ void phase_8(single last) {
 // The phases in order; phase n is entry n - 1.
 template <class X>
 constexpr void (*phase_table[phase_count])(single last) = {
-    phase_1<X>, phase_2<X>, phase_3<X>, phase_4<X>,
-    phase_5<X>, phase_6<X>, phase_7<X>, phase_8<X>,
+    phase_1<X>, phase_2<X>, phase_3<X>, phase_4<X>, phase_5<X>, phase_6<X>, phase_7<X>, phase_8<X>,
 };
 
 }  // namespace

@@ -26,7 +26,9 @@ inline constexpr std::string_view phase_tails[phase_count] = {"    ", " ", " ", 
                                                               " ",    " ", " ", " "};
 
 // The tail of phase n (1 to phase_count).
-constexpr std::string_view phase_tail(int n) { return phase_tails[n - 1]; }
+constexpr std::string_view phase_tail(int n) {
+    return phase_tails[n - 1];
+}
 
 // The loop value and the last step's values; static, as every program variable.
 extern single loop_value;

@@ -14,9 +14,13 @@ bool software_arithmetic = false;
 
 }  // namespace
 
-void install_error_sink(ErrorSink sink) { error_sink = sink; }
+void install_error_sink(ErrorSink sink) {
+    error_sink = sink;
+}
 
-void note_software_arithmetic(bool software) { software_arithmetic = software; }
+void note_software_arithmetic(bool software) {
+    software_arithmetic = software;
+}
 
 bool software_arithmetic_in_use() {
 #if defined(__x86_64__) || defined(__i386__)

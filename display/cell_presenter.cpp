@@ -42,10 +42,10 @@ constexpr int leave_timeout_ms = 1000;
 
 void refuse_size(TerminalSize found) {
     char line[200];
-    int n = std::snprintf(line, sizeof line,
-                          "quillfen: terminal is %dx%d, needs at least %dx%d (columns x rows); %s\n",
-                          found.columns, found.rows, cell_grid_columns, cell_grid_rows,
-                          refusal_error);
+    int n =
+        std::snprintf(line, sizeof line,
+                      "quillfen: terminal is %dx%d, needs at least %dx%d (columns x rows); %s\n",
+                      found.columns, found.rows, cell_grid_columns, cell_grid_rows, refusal_error);
     if (n > 0) (void)!write(STDERR_FILENO, line, static_cast<std::size_t>(n));
 }
 

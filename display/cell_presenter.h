@@ -8,7 +8,7 @@
 #include "display/terminal_refresh.h"
 
 class CellPresenter final : public Presenter {
-public:
+   public:
     bool enter() override;
     void refresh(const SurfaceCells& cells) override;
     void present(const SurfaceCells& cells) override;
@@ -17,7 +17,7 @@ public:
     bool active() const override { return active_; }
     unsigned long long bytes_sent() const override { return bytes_sent_; }
 
-private:
+   private:
     bool send_pending();
     bool finish_pending(int timeout_ms);
     void build(const SurfaceCells& cells);

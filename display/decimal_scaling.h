@@ -155,8 +155,7 @@ inline constexpr TopBitThresholds top_bit_thresholds = [] {
 // bits below them. `b_top_from` is top_bit_from(b.significand).
 [[gnu::always_inline]] inline ExtendedBits multiply_rounded(ExtendedBits a, ExtendedBits b,
                                                             std::uint64_t b_top_from) {
-    const unsigned __int128 product =
-        static_cast<unsigned __int128>(a.significand) * b.significand;
+    const unsigned __int128 product = static_cast<unsigned __int128>(a.significand) * b.significand;
     std::uint64_t high = static_cast<std::uint64_t>(product >> 64);
     std::uint64_t low = static_cast<std::uint64_t>(product);
     // Two significands in [1, 2) give a product in [1, 4): its top bit is bit
@@ -450,8 +449,7 @@ struct OneProduct {
     return true;
 }
 
-inline bool fifteen_at_once(std::uint64_t s, std::int32_t biased, std::uint64_t& rounded,
-                            int& n) {
+inline bool fifteen_at_once(std::uint64_t s, std::int32_t biased, std::uint64_t& rounded, int& n) {
     const FactorPair* unused;
     return fifteen_at_once(s, biased, rounded, n, unused);
 }

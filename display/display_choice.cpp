@@ -85,9 +85,12 @@ DisplayChoice choose_display(const EnvironmentLookup& lookup) {
 
 const char* display_kind_name(DisplayKind kind) {
     switch (kind) {
-        case DisplayKind::sixel: return "sixel";
-        case DisplayKind::kitty: return "kitty";
-        case DisplayKind::cells: break;
+        case DisplayKind::sixel:
+            return "sixel";
+        case DisplayKind::kitty:
+            return "kitty";
+        case DisplayKind::cells:
+            break;
     }
     return "cells";
 }

@@ -66,10 +66,13 @@ void note_too_small() {
 }  // namespace
 
 constinit DisplayState display_state = {
-    fresh_surface, fresh_text, {}, &cell_presenter, {refresh_timer_arm, refresh_timer_disarm}, 0, nullptr,
+    fresh_surface, fresh_text, {}, &cell_presenter, {refresh_timer_arm, refresh_timer_disarm}, 0,
+    nullptr,
 };
 
-RefreshPacer host_refresh_pacer() { return {refresh_timer_arm, refresh_timer_disarm}; }
+RefreshPacer host_refresh_pacer() {
+    return {refresh_timer_arm, refresh_timer_disarm};
+}
 
 void use_display(DisplayKind kind, bool chosen) {
     display_state.pixels_chosen =

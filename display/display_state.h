@@ -40,7 +40,7 @@ struct DisplayState {
     Presenter* presenter;  // never null
     RefreshPacer pacer;
     volatile std::sig_atomic_t refresh_due;  // set by the pacer
-    const char* pixels_chosen;  // the pixel encoding asked for by name, or null
+    const char* pixels_chosen;               // the pixel encoding asked for by name, or null
 };
 
 extern DisplayState display_state;

@@ -57,11 +57,16 @@ constexpr std::array<Code, 288> make_symbol_codes() {
     for (int s = 0; s < 288; ++s) {
         std::uint32_t code = 0;
         int width = 0;
-        if (s < 144) code = 0x30 + s, width = 8;
-        else if (s < 256) code = 0x190 + (s - 144), width = 9;
-        else if (s < 280) code = s - 256, width = 7;
-        else code = 0xC0 + (s - 280), width = 8;
-        codes[s] = {static_cast<std::uint16_t>(reversed(code, width)), static_cast<std::uint8_t>(width)};
+        if (s < 144)
+            code = 0x30 + s, width = 8;
+        else if (s < 256)
+            code = 0x190 + (s - 144), width = 9;
+        else if (s < 280)
+            code = s - 256, width = 7;
+        else
+            code = 0xC0 + (s - 280), width = 8;
+        codes[s] = {static_cast<std::uint16_t>(reversed(code, width)),
+                    static_cast<std::uint8_t>(width)};
     }
     return codes;
 }
@@ -75,8 +80,8 @@ constexpr int length_base[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  
                                  31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
 constexpr int length_extra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
                                   2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-constexpr int distance_base[30] = {1,    2,    3,    4,    5,    7,     9,     13,    17,  25,
-                                   33,   49,   65,   97,   129,  193,   257,   385,   513, 769,
+constexpr int distance_base[30] = {1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
+                                   33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
                                    1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
 constexpr int distance_extra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
                                     6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
@@ -116,8 +121,8 @@ void fixed_deflate(const std::uint8_t* bytes, std::size_t count, std::size_t str
     out.push_back(0x78);  // deflate, 32K window
     out.push_back(0x01);  // no dictionary, fastest; 0x7801 is a multiple of 31
     BitWriter bits{out};
-    bits.put(1, 1);  // BFINAL
-    bits.put(1, 2);  // BTYPE 01: fixed codes
+    bits.put(1, 1);                                                   // BFINAL
+    bits.put(1, 2);                                                   // BTYPE 01: fixed codes
     std::vector<std::uint32_t> last(std::size_t{1} << hash_bits, 0);  // position + 1, or 0
     std::size_t at = 0;
     // Notes in the table that the three bytes at p begin there.
@@ -149,5 +154,6 @@ void fixed_deflate(const std::uint8_t* bytes, std::size_t count, std::size_t str
     put_symbol(bits, 256);
     bits.flush();
     const std::uint32_t check = adler32(bytes, count);
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(check >> shift));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<std::uint8_t>(check >> shift));
 }

@@ -19,11 +19,13 @@ namespace {
 constexpr std::size_t chunk_characters = 4096;
 
 void put_u32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<std::uint8_t>(value >> shift));
 }
 
 // Appends a PNG chunk: length, type, data, CRC over type and data.
-void put_chunk(std::vector<std::uint8_t>& png, const char* type, const std::vector<std::uint8_t>& data) {
+void put_chunk(std::vector<std::uint8_t>& png, const char* type,
+               const std::vector<std::uint8_t>& data) {
     put_u32(png, static_cast<std::uint32_t>(data.size()));
     const std::size_t type_at = png.size();
     png.insert(png.end(), type, type + 4);
@@ -34,7 +36,8 @@ void put_chunk(std::vector<std::uint8_t>& png, const char* type, const std::vect
 // The pixels of surface row y widened to `scale` bits each, into line.
 void widen_row(const SurfaceCells& cells, int y, int scale, std::uint8_t* line) {
     if (scale == 1) {
-        for (int column = 0; column < text_columns; ++column) line[column] = surface_row_byte(cells, y, column);
+        for (int column = 0; column < text_columns; ++column)
+            line[column] = surface_row_byte(cells, y, column);
         return;
     }
     std::memset(line, 0, static_cast<std::size_t>(text_columns * scale));
@@ -55,7 +58,8 @@ bool same_pixels(const SurfaceCells& a, const SurfaceCells& b) {
 
 // Appends the base64 text of bytes (standard alphabet, '=' padding).
 std::string base64(const std::vector<std::uint8_t>& bytes) {
-    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    static const char alphabet[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string text;
     text.reserve((bytes.size() + 2) / 3 * 4);
     std::size_t i = 0;
@@ -85,13 +89,15 @@ std::vector<std::uint8_t> kitty_png(const SurfaceCells& cells, int scale) {
         std::uint8_t* first = raw.data() + stride * static_cast<std::size_t>(y * 2 * scale);
         first[0] = 0;
         widen_row(cells, y, scale, first + 1);
-        for (int copy = 1; copy < 2 * scale; ++copy) std::memcpy(first + copy * stride, first, stride);
+        for (int copy = 1; copy < 2 * scale; ++copy)
+            std::memcpy(first + copy * stride, first, stride);
     }
     std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     std::vector<std::uint8_t> header;
     put_u32(header, static_cast<std::uint32_t>(width));
     put_u32(header, static_cast<std::uint32_t>(height));
-    header.insert(header.end(), {1, 0, 0, 0, 0});  // depth 1, greyscale, deflate, no filter, no interlace
+    header.insert(header.end(),
+                  {1, 0, 0, 0, 0});  // depth 1, greyscale, deflate, no filter, no interlace
     put_chunk(png, "IHDR", header);
     std::vector<std::uint8_t> data;
     fixed_deflate(raw.data(), raw.size(), stride, data);

@@ -127,8 +127,7 @@ inline __m128i digit_vector(std::uint64_t upper, std::uint64_t lower) {
     const __m128i pairs = _mm_unpacklo_epi16(hundreds, pairs_rest);
     const __m128i tens = _mm_mulhi_epu16(pairs, _mm_set1_epi16(6554));
     // tens + ones·2^8 = pair·2^8 - tens·(10·2^8 - 1), below 2^16 throughout.
-    const __m128i bytes =
-        _mm_sub_epi16(_mm_slli_epi16(pairs, 8), _mm_mullo_epi16(tens, ten_byte));
+    const __m128i bytes = _mm_sub_epi16(_mm_slli_epi16(pairs, 8), _mm_mullo_epi16(tens, ten_byte));
     return bytes;
 }
 #endif
@@ -285,10 +284,22 @@ inline void round_in_place(char* digits, int& count, int& q, int significance) {
 }
 
 // Powers of ten that the rounding divides by.
-constexpr std::uint64_t powers_of_ten[16] = {
-    1u,           10u,           100u,           1000u,           10000u,           100000u,
-    1000000u,     10000000u,     100000000u,     1000000000u,     10000000000u,     100000000000u,
-    1000000000000u, 10000000000000u, 100000000000000u, 1000000000000000u};
+constexpr std::uint64_t powers_of_ten[16] = {1u,
+                                             10u,
+                                             100u,
+                                             1000u,
+                                             10000u,
+                                             100000u,
+                                             1000000u,
+                                             10000000u,
+                                             100000000u,
+                                             1000000000u,
+                                             10000000000u,
+                                             100000000000u,
+                                             1000000000000u,
+                                             10000000000000u,
+                                             100000000000000u,
+                                             1000000000000000u};
 
 // The stored words of infinities and NaNs (fixed output text, "#" and all),
 // laid out as the fixed form lays a word of its own length out with exponent
@@ -360,8 +371,8 @@ inline int write_exponent(char* out, int at, int e, char letter) {
 alignas(32) constexpr unsigned char lanes_below[32] = {
     0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 // A point after sixteen clear bytes: read from 16 - j, lane j holds the point.
-alignas(32) constexpr unsigned char point_in_lane[32] = {
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '.'};
+alignas(32) constexpr unsigned char point_in_lane[32] = {0, 0, 0, 0, 0, 0, 0, 0,  0,
+                                                         0, 0, 0, 0, 0, 0, 0, '.'};
 
 inline __m128i unaligned(const unsigned char* at) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
@@ -401,10 +412,10 @@ inline int laid_out(char* out, __m128i bytes, int n, char letter) {
         // theirs; k <= 15, so one store holds the whole text after the sign.
         const __m128i below = unaligned(lanes_below + 16 - p);
         const __m128i to_point = unaligned(lanes_below + 15 - p);
-        const __m128i text = _mm_or_si128(
-            _mm_or_si128(_mm_and_si128(below, digits),
-                         _mm_andnot_si128(to_point, _mm_slli_si128(digits, 1))),
-            unaligned(point_in_lane + 16 - p));
+        const __m128i text =
+            _mm_or_si128(_mm_or_si128(_mm_and_si128(below, digits),
+                                      _mm_andnot_si128(to_point, _mm_slli_si128(digits, 1))),
+                         unaligned(point_in_lane + 16 - p));
         store16(out + 1, text);
         return 2 + k;
     }
@@ -527,13 +538,13 @@ inline int write_text(std::uint64_t bits, char* out, char letter) {
         int n;
         const decimal_scaling::FactorPair* factors;
         if (!decimal_scaling::fifteen_at_once(a.significand, a.biased_exponent, rounded, n,
-                                              factors))
-            [[unlikely]]
+                                              factors)) [[unlikely]]
             return chained_double_text(magnitude, out);
         // The fifteen digits and a zero as two halves of eight, the upper
         // from its own product so that the split waits for no division.
         constexpr std::uint64_t ten_7 = 10000000u, ten_8 = 100000000u;
-        std::uint64_t upper = decimal_scaling::upper_eight(a.significand, a.biased_exponent, *factors);
+        std::uint64_t upper =
+            decimal_scaling::upper_eight(a.significand, a.biased_exponent, *factors);
         std::uint64_t lower = rounded * 10 - upper * ten_8;
         if (lower >= ten_8) [[unlikely]] {
             upper = rounded / ten_7;

@@ -59,7 +59,7 @@ constexpr int sixel_largest_picture = 1000;
 constexpr std::uint32_t pixel_kitty_image_id = 0x51460001;
 
 class PixelPresenter {
-public:
+   public:
     PixelPresenter(PixelEncoding encoding, ByteSink sink);
 
     // Takes the scale for area; false when area is too small for scale 1.
@@ -89,7 +89,7 @@ public:
     // Bytes the sink has taken since construction.
     std::uint64_t bytes_sent() const { return bytes_sent_; }
 
-private:
+   private:
     void build(const SurfaceCells& cells);
     bool send_pending();
     bool finish_pending(int timeout_ms);

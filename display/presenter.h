@@ -16,7 +16,7 @@
 #include "display/surface_bits.h"
 
 class Presenter {
-public:
+   public:
     // Takes the host display over for the surface; false, with nothing
     // changed on the host, when it cannot show it. Nothing is sent yet: the
     // first refresh sends the whole picture.
@@ -36,7 +36,7 @@ public:
     // Bytes the host has taken since the process began.
     virtual unsigned long long bytes_sent() const = 0;
 
-protected:
+   protected:
     ~Presenter() = default;
 };
 

@@ -17,8 +17,8 @@
 #include <cstring>
 
 #include "common/services.h"
-#include "display/font.h"
 #include "display/display_state.h"
+#include "display/font.h"
 #include "display/text_cursor.h"
 
 namespace {

@@ -87,7 +87,8 @@ void encode_sixel(const SurfaceCells& cells, const SurfaceCells* shown, int scal
     for (int top = 0; top < height; top += 6) {
         const int rows = std::min(6, height - top);
         bool band_changed = false;
-        for (int k = 0; k < rows; ++k) band_changed = band_changed || changed[(top + k) / (2 * scale)];
+        for (int k = 0; k < rows; ++k)
+            band_changed = band_changed || changed[(top + k) / (2 * scale)];
         if (!band_changed) {
             ++skipped;
             continue;
@@ -107,7 +108,8 @@ void encode_sixel(const SurfaceCells& cells, const SurfaceCells* shown, int scal
             for (int i = 0; i < 8; ++i)
                 white[8 * column + i] = static_cast<std::uint8_t>(gathered[column] >> (8 * i));
         const std::uint8_t rows_mask = static_cast<std::uint8_t>((1 << rows) - 1);
-        for (int x = 0; x < surface_width; ++x) black[x] = static_cast<std::uint8_t>(~white[x] & rows_mask);
+        for (int x = 0; x < surface_width; ++x)
+            black[x] = static_cast<std::uint8_t>(~white[x] & rows_mask);
         const bool drew_black = put_pass(out, 0, black, scale);
         if (drew_black && std::any_of(white.begin(), white.end(), [](std::uint8_t b) { return b; }))
             out.push_back('$');

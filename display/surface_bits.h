@@ -15,8 +15,12 @@
 using SurfaceCells = std::uint64_t[text_rows][text_columns];
 
 // Screen pixels of the picture at a scale (1 or more).
-constexpr int pixel_image_width(int scale) { return surface_width * scale; }
-constexpr int pixel_image_height(int scale) { return surface_height * 2 * scale; }
+constexpr int pixel_image_width(int scale) {
+    return surface_width * scale;
+}
+constexpr int pixel_image_height(int scale) {
+    return surface_height * 2 * scale;
+}
 
 // Byte `column` (0 .. 79) of surface row y (0 .. 199): bit 7 - i is the pixel
 // at x = 8 * column + i.

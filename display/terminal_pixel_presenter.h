@@ -14,7 +14,7 @@
 #include "display/presenter.h"
 
 class TerminalPixelPresenter final : public Presenter {
-public:
+   public:
     explicit TerminalPixelPresenter(PixelEncoding encoding);
 
     bool enter() override;
@@ -25,7 +25,7 @@ public:
     bool active() const override { return pixels_.active(); }
     unsigned long long bytes_sent() const override { return pixels_.bytes_sent(); }
 
-private:
+   private:
     void follow_resize();
 
     PixelPresenter pixels_;

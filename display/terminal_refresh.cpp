@@ -55,7 +55,7 @@ void put_character(RefreshBytes& out, char32_t c) {
 }  // namespace
 
 void build_terminal_refresh(const std::uint64_t (&cells)[cell_grid_rows][cell_grid_columns],
-                          ShownCells& shown, const RefreshTarget& target, RefreshBytes& out) {
+                            ShownCells& shown, const RefreshTarget& target, RefreshBytes& out) {
     out.length = 0;
     const TerminalCapabilities& caps = target.caps != nullptr ? *target.caps : xterm_capabilities();
     const bool full = !shown.valid;

@@ -48,4 +48,4 @@ struct RefreshTarget {
 // Writes into out the bytes from `shown` to `cells` (a full refresh when shown is
 // not valid) and records `cells` as shown; out.length 0 when nothing changed.
 void build_terminal_refresh(const std::uint64_t (&cells)[cell_grid_rows][cell_grid_columns],
-                          ShownCells& shown, const RefreshTarget& target, RefreshBytes& out);
+                            ShownCells& shown, const RefreshTarget& target, RefreshBytes& out);

@@ -41,9 +41,9 @@
 #include <cstring>
 
 #include "common/services.h"
+#include "display/display_state.h"
 #include "display/font.h"
 #include "display/number_text.h"
-#include "display/display_state.h"
 #include "display/screen_surface.h"
 #include "platform/stdout_bytes.h"
 
@@ -57,7 +57,8 @@ constexpr std::size_t short_text = 8;
 // holds first when fewer are free; `room` is at most the buffer's size. The
 // caller writes there and then commits the bytes that count.
 char* out_reserve(std::size_t room) {
-    if (sizeof(display_state.output.bytes) - display_state.output.used < room) flush_redirected_output();
+    if (sizeof(display_state.output.bytes) - display_state.output.used < room)
+        flush_redirected_output();
     return display_state.output.bytes + display_state.output.used;
 }
 
@@ -69,8 +70,10 @@ void out_commit(std::size_t count) {
 // Appends bytes to the redirected-output buffer, writing it out when full.
 void out_bytes(const char* bytes, std::size_t count) {
     while (count > 0) {
-        if (display_state.output.used == sizeof(display_state.output.bytes)) flush_redirected_output();
-        std::size_t part = std::min(count, sizeof(display_state.output.bytes) - display_state.output.used);
+        if (display_state.output.used == sizeof(display_state.output.bytes))
+            flush_redirected_output();
+        std::size_t part =
+            std::min(count, sizeof(display_state.output.bytes) - display_state.output.used);
         std::memcpy(display_state.output.bytes + display_state.output.used, bytes, part);
         display_state.output.used += part;
         bytes += part;
@@ -404,7 +407,8 @@ void text_state_reset() {
 void flush_redirected_output() {
     std::size_t done = 0;
     while (done < display_state.output.used) {
-        ssize_t written = write(STDOUT_FILENO, display_state.output.bytes + done, display_state.output.used - done);
+        ssize_t written = write(STDOUT_FILENO, display_state.output.bytes + done,
+                                display_state.output.used - done);
         if (written > 0) {
             done += static_cast<std::size_t>(written);
             display_state.output.written = static_cast<std::sig_atomic_t>(done);

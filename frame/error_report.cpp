@@ -1,5 +1,4 @@
 // ErrorReport: the pause prompt and the end of a failed run.
-#include "display/display_state.h"
 #include "frame/error_report.h"
 
 #include <unistd.h>
@@ -8,6 +7,7 @@
 #include <ctime>
 
 #include "common/services.h"
+#include "display/display_state.h"
 #include "display/program_end.h"
 #include "display/screen_surface.h"
 #include "display/text_cursor.h"

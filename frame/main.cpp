@@ -21,7 +21,8 @@ int print_and_end(const char* text) {
     errno = 0;
     if (std::fclose(stdout) != 0 || failed) {
         const int reason = errno;
-        std::fprintf(stderr, "quillfen: write error%s%s\n", reason ? ": " : "", reason ? std::strerror(reason) : "");
+        std::fprintf(stderr, "quillfen: write error%s%s\n", reason ? ": " : "",
+                     reason ? std::strerror(reason) : "");
         return 1;
     }
     return 0;
@@ -38,7 +39,8 @@ int main(int argc, char** argv) {
                 "Runs the floating-point benchmark in the terminal (at least 80 x 25) and shows\n"
                 "its score; press a key to end. Any argument but --help and --version is ignored.\n"
                 "  quillfen | tail -n 1       keep the result line\n"
-                "  quillfen > listing.txt     save the listing; quillfen-check listing.txt checks it\n"
+                "  quillfen > listing.txt     save the listing; quillfen-check listing.txt checks "
+                "it\n"
                 "  NO87= quillfen             run in software arithmetic instead of the x87\n"
                 "  --help                     print this help and exit\n"
                 "  --version                  print the version and exit\n"

@@ -9,8 +9,8 @@
 extended extended_from_fields(ExtendedFields fields) {
     unsigned char bytes[sizeof(extended)] = {};
     std::memcpy(bytes, &fields.significand, 8);
-    const std::uint16_t top = static_cast<std::uint16_t>((fields.negative ? 0x8000 : 0) |
-                                                         (fields.exponent & 0x7FFF));
+    const std::uint16_t top =
+        static_cast<std::uint16_t>((fields.negative ? 0x8000 : 0) | (fields.exponent & 0x7FFF));
     bytes[8] = static_cast<unsigned char>(top & 0xFF);
     bytes[9] = static_cast<unsigned char>(top >> 8);
     extended value;

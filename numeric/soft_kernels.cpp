@@ -553,4 +553,3 @@ SoftExtended soft_log2(SoftExtended a) {
 SoftExtended soft_log2_general(SoftExtended a) {
     return log2_with<true>(a);
 }
-

@@ -60,7 +60,8 @@ const SurfaceCells& surface(int which) {
 
 void label(benchmark::State& state) {
     const char* names[] = {"key wait", "listing page", "noise"};
-    state.SetLabel(std::string(names[state.range(0)]) + ", scale " + std::to_string(state.range(1)));
+    state.SetLabel(std::string(names[state.range(0)]) + ", scale " +
+                   std::to_string(state.range(1)));
 }
 
 void BM_SixelWhole(benchmark::State& state) {
@@ -97,8 +98,10 @@ void BM_OneRowChanged(benchmark::State& state) {
     std::string out;
     for (auto _ : state) {
         out.clear();
-        if (sixel) encode_sixel(listing, &before, 1, out);
-        else encode_kitty(listing, &before, 1, 1, out);
+        if (sixel)
+            encode_sixel(listing, &before, 1, out);
+        else
+            encode_kitty(listing, &before, 1, 1, out);
         benchmark::DoNotOptimize(out.data());
     }
     state.counters["bytes"] = static_cast<double>(out.size());
@@ -106,7 +109,13 @@ void BM_OneRowChanged(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_SixelWhole)->ArgsProduct({{0, 1, 2}, {1}})->Args({1, 2})->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_KittyWhole)->ArgsProduct({{0, 1, 2}, {1}})->Args({1, 2})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SixelWhole)
+    ->ArgsProduct({{0, 1, 2}, {1}})
+    ->Args({1, 2})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KittyWhole)
+    ->ArgsProduct({{0, 1, 2}, {1}})
+    ->Args({1, 2})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OneRowChanged<true>)->Name("BM_SixelOneRowChanged")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OneRowChanged<false>)->Name("BM_KittyOneRowChanged")->Unit(benchmark::kMicrosecond);

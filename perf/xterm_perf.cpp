@@ -79,8 +79,8 @@ struct XtermWindow {
         }
         setenv("DISPLAY", (":" + display).c_str(), 1);
         const std::string tty_file = work + "/tty";
-        terminal = spawn({"xterm", "-ti", "vt340", "-b", "0", "-bw", "0", "-geometry",
-                          "120x40+0+0", "-e", "sh", "-c",
+        terminal = spawn({"xterm", "-ti", "vt340", "-b", "0", "-bw", "0", "-geometry", "120x40+0+0",
+                          "-e", "sh", "-c",
                           "tty >" + tty_file + ".part && mv " + tty_file + ".part " + tty_file +
                               " && exec sleep 100000"});
         const std::string tty = first_line_within(tty_file, 300);

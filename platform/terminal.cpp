@@ -255,8 +255,7 @@ void terminal_prompt_begin(int fd, const termios& saved, const termios& silent) 
 
 void terminal_prompt_end() {
     prompt_active = 0;
-    if (terminal.fd >= 0 && same_terminal(prompt_fd, terminal.fd))
-        applied_settings = prompt_saved;
+    if (terminal.fd >= 0 && same_terminal(prompt_fd, terminal.fd)) applied_settings = prompt_saved;
 }
 
 void terminal_watch_keys(int count) {

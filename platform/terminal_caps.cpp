@@ -277,11 +277,16 @@ const char* terminal_caps_problem() {
     line = "quillfen: TERM=" + printable(term) + ": ";
     switch (term_check.result) {
         case TerminfoLookup::unreadable:
-            line += std::string("terminfo entry unreadable (") + std::strerror(term_check.error) + ")";
+            line +=
+                std::string("terminfo entry unreadable (") + std::strerror(term_check.error) + ")";
             break;
-        case TerminfoLookup::malformed: line += "terminfo entry damaged"; break;
+        case TerminfoLookup::malformed:
+            line += "terminfo entry damaged";
+            break;
         case TerminfoLookup::missing:
-        case TerminfoLookup::found: line += "no terminfo entry"; break;
+        case TerminfoLookup::found:
+            line += "no terminfo entry";
+            break;
     }
     line += ", drawn as xterm\n";
     return line.c_str();

@@ -40,14 +40,14 @@ constexpr int caps_rows = 25;
 constexpr int caps_columns = 80;
 
 struct TerminalCapabilities {
-    bool can_address;     // the entry can place the cursor; false: no surface
-    bool ansi_moves;      // cursor moves are ESC [ row ; column H
-    char name[64];        // the terminal type, for messages
-    char take[64];        // alternate screen (if any), cursor hidden
-    char give_back[192];  // everything back: colours, screen, cursor shown, blank screen
-    char frame_begin[96]; // starts a frame: synchronized update (if any), surface colours
-    char frame_end[16];   // ends a frame
-    char clear[32];       // clears the whole screen
+    bool can_address;      // the entry can place the cursor; false: no surface
+    bool ansi_moves;       // cursor moves are ESC [ row ; column H
+    char name[64];         // the terminal type, for messages
+    char take[64];         // alternate screen (if any), cursor hidden
+    char give_back[192];   // everything back: colours, screen, cursor shown, blank screen
+    char frame_begin[96];  // starts a frame: synchronized update (if any), surface colours
+    char frame_end[16];    // ends a frame
+    char clear[32];        // clears the whole screen
     // Cursor moves when !ansi_moves: moves[row][column] for 0-based cells,
     // NUL-terminated.
     char moves[caps_rows][caps_columns][16];

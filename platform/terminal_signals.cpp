@@ -13,14 +13,14 @@ namespace {
 // The fixed signals whose default action ends the process; the real-time
 // signals are added in a loop. SIGKILL cannot be caught; SIGINT and SIGFPE
 // have owners of their own (see the header).
-constexpr int ending_signals[] = {SIGHUP,  SIGQUIT, SIGILL,  SIGTRAP,   SIGABRT, SIGBUS,
-                                  SIGSEGV, SIGUSR1, SIGUSR2, SIGTERM,   SIGXCPU, SIGVTALRM,
-                                  SIGPROF, SIGIO,   SIGSYS,  SIGPIPE,   SIGXFSZ, SIGALRM,
+constexpr int ending_signals[] = {
+    SIGHUP,    SIGQUIT, SIGILL,    SIGTRAP, SIGABRT, SIGBUS, SIGSEGV, SIGUSR1, SIGUSR2,
+    SIGTERM,   SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGSYS, SIGPIPE, SIGXFSZ, SIGALRM,
 #ifdef SIGSTKFLT
-                                  SIGSTKFLT,
+    SIGSTKFLT,
 #endif
 #ifdef SIGPWR
-                                  SIGPWR,
+    SIGPWR,
 #endif
 };
 constexpr int stop_signals[] = {SIGTSTP, SIGTTIN, SIGTTOU};

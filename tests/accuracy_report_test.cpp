@@ -27,14 +27,16 @@ const char* const boundary_wrong = " 4.49010289488559";
 // two of them changed: the record counts the texts, keeps the worst errors
 // where they are, and names the first value outside its bound.
 TEST(AccuracyTally, CountsTheTextsAndKeepsTheWorstErrors) {
-    std::string data = "Quillfen bench test [KT]\r\nWritten by the Quillfen bench team\r\n"
-                       "Copyright (C) 2026 the Quillfen bench authors\r\n";
+    std::string data =
+        "Quillfen bench test [KT]\r\nWritten by the Quillfen bench team\r\n"
+        "Copyright (C) 2026 the Quillfen bench authors\r\n";
     for (long x = 1; x <= 22; ++x) {
         std::string texts[3];
-        for (int c = 0; c < 3; ++c) texts[c] = std::string(format_double(true_value(1, x, c).value).view());
+        for (int c = 0; c < 3; ++c)
+            texts[c] = std::string(format_double(true_value(1, x, c).value).view());
         if (x == 1) {
             EXPECT_EQ(texts[2], " 1.5574077246549");  // tan 1 is 1.5574077246549022...
-            texts[2] = " 1.55740772465491";          // 0.78 units off, beyond the text's rounding
+            texts[2] = " 1.55740772465491";           // 0.78 units off, beyond the text's rounding
         }
         if (x == 3) texts[1] = texts[1] == "-.989992496600445" ? "-.989992496600446" : texts[1];
         data += layout_step(texts[0], texts[1], texts[2], "    ");
@@ -90,13 +92,27 @@ double plain_true_value(int phase, long x, int column) {
     const bool late = phase >= 5;
     mpfr_set_si(a, late && column == 0 ? 2 * x : late && column == 2 ? x + 1 : x, MPFR_RNDN);
     switch (function_of(phase, x, column)) {
-        case Function::sine: mpfr_sin(r, a, MPFR_RNDN); break;
-        case Function::cosine: mpfr_cos(r, a, MPFR_RNDN); break;
-        case Function::tangent: mpfr_tan(r, a, MPFR_RNDN); break;
-        case Function::arctangent: mpfr_atan(r, a, MPFR_RNDN); break;
-        case Function::natural_log: mpfr_log(r, a, MPFR_RNDN); break;
-        case Function::exponential: mpfr_exp(r, a, MPFR_RNDN); break;
-        case Function::power: mpfr_mul(r, a, a, MPFR_RNDN); break;
+        case Function::sine:
+            mpfr_sin(r, a, MPFR_RNDN);
+            break;
+        case Function::cosine:
+            mpfr_cos(r, a, MPFR_RNDN);
+            break;
+        case Function::tangent:
+            mpfr_tan(r, a, MPFR_RNDN);
+            break;
+        case Function::arctangent:
+            mpfr_atan(r, a, MPFR_RNDN);
+            break;
+        case Function::natural_log:
+            mpfr_log(r, a, MPFR_RNDN);
+            break;
+        case Function::exponential:
+            mpfr_exp(r, a, MPFR_RNDN);
+            break;
+        case Function::power:
+            mpfr_mul(r, a, a, MPFR_RNDN);
+            break;
     }
     if (phase == 1 && column == 0) mpfr_mul_ui(r, r, 2, MPFR_RNDN);
     if (phase == 2 ? column < 2 : late) mpfr_add_d(r, r, listing_draw(phase, x, column), MPFR_RNDN);
@@ -119,7 +135,8 @@ TEST(TrueValues, AgreeWithAPlainEvaluationAtHighPrecision) {
         for (long x = 1; x <= 50000; x += 997)
             for (int column = 0; column < 3; ++column) places.push_back({phase, x, column});
     for (const Place& p : places) {
-        SCOPED_TRACE(testing::Message() << "phase " << p.phase << " x " << p.x << " col " << p.column);
+        SCOPED_TRACE(testing::Message()
+                     << "phase " << p.phase << " x " << p.x << " col " << p.column);
         const TrueValue truth = true_value(p.phase, p.x, p.column);
         ASSERT_TRUE(truth.decided);
         EXPECT_EQ(truth.value, plain_true_value(p.phase, p.x, p.column));

@@ -52,9 +52,12 @@ TEST(AccuracyRun, X87LogarithmArctangentAndExponentialAreWithinAUnit) {
     // The worst error is where the record says, and its texts are that value's.
     const FunctionTally& sine = record.functions[static_cast<int>(Function::sine)];
     ASSERT_TRUE(sine.units.found);
-    EXPECT_EQ(sine.units.printed, record.printed_text(sine.units.phase, sine.units.x, sine.units.column));
-    EXPECT_EQ(sine.units.truth, record.true_text(sine.units.phase, sine.units.x, sine.units.column));
-    EXPECT_EQ(sine.units.value, record.error_units(sine.units.phase, sine.units.x, sine.units.column));
+    EXPECT_EQ(sine.units.printed,
+              record.printed_text(sine.units.phase, sine.units.x, sine.units.column));
+    EXPECT_EQ(sine.units.truth,
+              record.true_text(sine.units.phase, sine.units.x, sine.units.column));
+    EXPECT_EQ(sine.units.value,
+              record.error_units(sine.units.phase, sine.units.x, sine.units.column));
     EXPECT_GT(sine.units.value, 1.0L);  // an x87's reduction shows in the sine
 }
 #endif

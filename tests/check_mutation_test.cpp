@@ -65,7 +65,8 @@ void print_table(const char* name, const Tally& tally) {
     std::printf("%s: changes caught by position of the significant digit\n", name);
     for (int p = 1; p <= 15; ++p)
         if (tally.changed[p])
-            std::printf("  %2d: %6.2f %% of %ld\n", p, 100.0 * tally.caught[p] / tally.changed[p], tally.changed[p]);
+            std::printf("  %2d: %6.2f %% of %ld\n", p, 100.0 * tally.caught[p] / tally.changed[p],
+                        tally.changed[p]);
 }
 
 TEST(CheckMutation, X87ListingCatchesTheFirstTenDigitsAndAllOfTheExactPhases) {

@@ -16,7 +16,8 @@ struct Case {
 };
 
 TEST(DisplayChoice, FromTheEnvironment) {
-    const DisplayKind cells = DisplayKind::cells, sixel = DisplayKind::sixel, kitty = DisplayKind::kitty;
+    const DisplayKind cells = DisplayKind::cells, sixel = DisplayKind::sixel,
+                      kitty = DisplayKind::kitty;
     const Case cases[] = {
         {{}, cells, false},
         {{{"TERM", "xterm-256color"}}, cells, false},
@@ -76,7 +77,8 @@ TEST(DisplayChoice, WarningSaysWhyInPrintableText) {
          "quillfen: QUILLFEN_DISPLAY=sixels is not cells, sixel or kitty; shown in cells\n"},
         // Whatever the value holds, the line cannot drive the terminal.
         {"pix\x1b]2;x\x07\\\xc3\xa9", nullptr,
-         "quillfen: QUILLFEN_DISPLAY=pix\\x1b]2;x\\x07\\x5c\\xc3\\xa9 is not cells, sixel or kitty; "
+         "quillfen: QUILLFEN_DISPLAY=pix\\x1b]2;x\\x07\\x5c\\xc3\\xa9 is not cells, sixel or "
+         "kitty; "
          "shown in cells\n"},
         {"0123456789012345678901234567890123456789+", nullptr,
          "quillfen: QUILLFEN_DISPLAY=0123456789012345678901234567890123456789... is not cells, "

@@ -19,11 +19,13 @@ void fake_arm(long, volatile std::sig_atomic_t* flag) {
     ++arms;
     armed_flag = flag;
 }
-void fake_disarm() { ++disarms; }
+void fake_disarm() {
+    ++disarms;
+}
 
 // Records the calls it gets, in order.
 class FakePresenter final : public Presenter {
-public:
+   public:
     std::string calls;
     bool accepts = true;
     bool active_ = false;
@@ -45,7 +47,7 @@ public:
 };
 
 class DisplayStateTest : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override {
         reset_display_state();
         arms = disarms = 0;

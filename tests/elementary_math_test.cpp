@@ -42,8 +42,7 @@ const extended minus_zero = bits(true, 0, 0);
 bool same_bits(extended a, extended b) {
     const ExtendedFields x = fields_of(a);
     const ExtendedFields y = fields_of(b);
-    return x.negative == y.negative && x.exponent == y.exponent &&
-           x.significand == y.significand;
+    return x.negative == y.negative && x.exponent == y.exponent && x.significand == y.significand;
 }
 
 // The error measure of the accuracy claims: absolute up to 1, relative above.

@@ -3,8 +3,9 @@
 // test sees what a reader sees: axes on the plot areas' edges, a point where
 // each error is and none elsewhere, a logarithmic error axis; and, for a real
 // run, each function's worst error where the report puts it.
-#include <gtest/gtest.h>
+#include "tools/lib/error_plot.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -16,7 +17,6 @@
 #include <vector>
 
 #include "child_process.h"
-#include "tools/lib/error_plot.h"
 #include "tools/lib/listing_check_flow.h"
 #include "tools/lib/listing_plot.h"
 
@@ -62,8 +62,9 @@ Picture render(const std::string& svg) {
     char dir_template[] = "/tmp/error-plot-XXXXXX";
     const std::string dir = mkdtemp(dir_template);
     std::ofstream(dir + "/plot.svg") << svg;
-    const std::string command = "rsvg-convert -o " + dir + "/plot.png " + dir + "/plot.svg && convert " +
-                                dir + "/plot.png -background white -flatten ppm:" + dir + "/plot.ppm";
+    const std::string command = "rsvg-convert -o " + dir + "/plot.png " + dir +
+                                "/plot.svg && convert " + dir +
+                                "/plot.png -background white -flatten ppm:" + dir + "/plot.ppm";
     Picture picture;
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     EXPECT_TRUE(read_ppm(dir + "/plot.ppm", picture));
@@ -99,7 +100,7 @@ std::vector<PlotPanel> fixture() {
 }
 
 class ErrorPlot : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override {
         for (const char* tool : {"rsvg-convert", "convert"})
             if (!have(tool)) FAIL() << tool << " is missing (tools/install-deps.sh installs it)";
@@ -122,7 +123,8 @@ TEST_F(ErrorPlot, AxesRunAlongEachPlotAreasLeftAndBottomEdge) {
         int left_dark = 0, bottom_dark = 0, inside_dark = 0;
         for (int yy = int(f.top) + 1; yy < int(f.bottom); ++yy)
             left_dark += picture.dark(x, yy) || picture.dark(x - 1, yy);
-        for (int yy = int(f.top) + 1; yy < int(f.bottom) - 2; ++yy) inside_dark += picture.dark(x + 12, yy);
+        for (int yy = int(f.top) + 1; yy < int(f.bottom) - 2; ++yy)
+            inside_dark += picture.dark(x + 12, yy);
         for (int xx = int(f.left) + 1; xx < int(f.right); ++xx)
             bottom_dark += picture.dark(xx, y) || picture.dark(xx, y - 1);
         EXPECT_EQ(left_dark, int(f.bottom) - int(f.top) - 1);
@@ -141,7 +143,8 @@ TEST_F(ErrorPlot, PointsStandWhereTheErrorsAreAndNowhereElse) {
                 const double y = layout.y_of(int(p), pt.units);
                 const Blob b = red_near(picture, x, y, 3);
                 SCOPED_TRACE("panel " + std::to_string(p) + ", argument " +
-                             std::to_string(pt.argument) + ", " + std::to_string(pt.units) + " units");
+                             std::to_string(pt.argument) + ", " + std::to_string(pt.units) +
+                             " units");
                 EXPECT_TRUE(b.found);
                 expected.push_back({true, x, y});
             }
@@ -225,7 +228,10 @@ TEST(ErrorPlotOfARun, WorstErrorsStandWhereTheCheckPutsThem) {
         int part = 0;
         while (part < int(panels[p].parts.size()) && panels[p].parts[part].label != label) ++part;
         ASSERT_LT(part, int(panels[p].parts.size()));
-        const double x = layout.x_of(int(p), part, double(function_argument(worst.phase, worst.x, worst.column))) + 1;
+        const double x =
+            layout.x_of(int(p), part,
+                        double(function_argument(worst.phase, worst.x, worst.column))) +
+            1;
         const double y = layout.y_of(int(p), double(worst.value));
         if (worst.printed != worst.truth) {  // a right text is not drawn
             EXPECT_TRUE(red_near(picture, x, y, 3).found) << "at " << x << ", " << y;
@@ -233,7 +239,8 @@ TEST(ErrorPlotOfARun, WorstErrorsStandWhereTheCheckPutsThem) {
         const PanelFrame& frame = layout.panels[p];
         for (int row = int(frame.top); row < int(y) - 3; ++row)
             for (int column = int(frame.left) + 1; column < int(frame.right); ++column)
-                ASSERT_FALSE(picture.red(column, row)) << "a point above the worst at " << column << ", " << row;
+                ASSERT_FALSE(picture.red(column, row))
+                    << "a point above the worst at " << column << ", " << row;
     }
 }
 

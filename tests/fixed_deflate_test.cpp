@@ -39,32 +39,39 @@ std::vector<std::uint8_t> doubled_rows(std::size_t stride, int rows) {
 TEST(FixedDeflate, ReadsBackToTheSameBytes) {
     std::vector<std::uint8_t> runs;
     for (int length : {1, 2, 3, 4, 257, 258, 259, 600, 3})
-        runs.insert(runs.end(), static_cast<std::size_t>(length), static_cast<std::uint8_t>(length));
+        runs.insert(runs.end(), static_cast<std::size_t>(length),
+                    static_cast<std::uint8_t>(length));
     const std::vector<Case> cases = {
         {"empty", {}, 81},
         {"one byte", {0xA5}, 81},
-        {"every byte value", [] {
+        {"every byte value",
+         [] {
              std::vector<std::uint8_t> v;
              for (int i = 0; i < 256; ++i) v.push_back(static_cast<std::uint8_t>(i));
              return v;
-         }(), 0},
+         }(),
+         0},
         {"runs of every length class", runs, 0},
         {"noise", pseudo_random(5000, 1), 81},
         {"doubled rows", doubled_rows(81, 60), 81},
         {"doubled wide rows", doubled_rows(321, 20), 321},
         {"zeros past the window", std::vector<std::uint8_t>(70000, 0), 40000},
         {"doubled rows, stride past the window", doubled_rows(33000, 2), 33000},
-        {"repeats at another distance", [] {
+        {"repeats at another distance",
+         [] {
              const std::vector<std::uint8_t> period = pseudo_random(37, 3);
              std::vector<std::uint8_t> v;
              for (int i = 0; i < 100; ++i) v.insert(v.end(), period.begin(), period.end());
              return v;
-         }(), 81},
-        {"a repeat past the window", [] {
+         }(),
+         81},
+        {"a repeat past the window",
+         [] {
              std::vector<std::uint8_t> v = pseudo_random(40000, 5);
              v.insert(v.end(), v.begin(), v.begin() + 1000);
              return v;
-         }(), 81},
+         }(),
+         81},
     };
     for (const Case& c : cases) {
         std::vector<std::uint8_t> stream;

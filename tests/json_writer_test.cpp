@@ -1,11 +1,11 @@
 // The records' JSON writer: escapes, numbers and the shape of nested values.
+#include "tools/lib/json_writer.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <string>
-
-#include "tools/lib/json_writer.h"
 
 namespace {
 

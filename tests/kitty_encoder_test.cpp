@@ -45,13 +45,20 @@ std::optional<std::vector<std::uint8_t>> base64_decode(const std::string& text) 
         for (int k = 0; k < 4; ++k) {
             const char c = text[i + k];
             int d;
-            if (c >= 'A' && c <= 'Z') d = c - 'A';
-            else if (c >= 'a' && c <= 'z') d = c - 'a' + 26;
-            else if (c >= '0' && c <= '9') d = c - '0' + 52;
-            else if (c == '+') d = 62;
-            else if (c == '/') d = 63;
-            else if (c == '=' && k >= 2 && i + 4 == text.size()) d = 0, ++pad;
-            else return std::nullopt;
+            if (c >= 'A' && c <= 'Z')
+                d = c - 'A';
+            else if (c >= 'a' && c <= 'z')
+                d = c - 'a' + 26;
+            else if (c >= '0' && c <= '9')
+                d = c - '0' + 52;
+            else if (c == '+')
+                d = 62;
+            else if (c == '/')
+                d = 63;
+            else if (c == '=' && k >= 2 && i + 4 == text.size())
+                d = 0, ++pad;
+            else
+                return std::nullopt;
             v = (v << 6) | static_cast<std::uint32_t>(d);
         }
         out.push_back(static_cast<std::uint8_t>(v >> 16));
@@ -69,7 +76,8 @@ std::uint32_t be32(const std::vector<std::uint8_t>& b, std::size_t at) {
 Picture read_png(const std::vector<std::uint8_t>& png, std::string& error) {
     Picture picture;
     const std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (png.size() < 8 || std::memcmp(png.data(), signature, 8) != 0) return error = "no PNG signature", picture;
+    if (png.size() < 8 || std::memcmp(png.data(), signature, 8) != 0)
+        return error = "no PNG signature", picture;
     std::vector<std::uint8_t> data;
     bool ended = false;
     for (std::size_t at = 8; at < png.size() && !ended;) {
@@ -97,11 +105,13 @@ Picture read_png(const std::vector<std::uint8_t>& png, std::string& error) {
     const auto raw = inflate_support::inflate(data);
     if (!raw) return error = "bad zlib data", picture;
     const std::size_t stride = 1 + (static_cast<std::size_t>(picture.width) + 7) / 8;
-    if (raw->size() != stride * static_cast<std::size_t>(picture.height)) return error = "wrong data size", picture;
+    if (raw->size() != stride * static_cast<std::size_t>(picture.height))
+        return error = "wrong data size", picture;
     for (int y = 0; y < picture.height; ++y) {
         const std::uint8_t* line = raw->data() + stride * y;
         if (line[0] != 0) return error = "filtered scanline", picture;
-        for (int x = 0; x < picture.width; ++x) picture.pixels.push_back((line[1 + x / 8] >> (7 - x % 8)) & 1);
+        for (int x = 0; x < picture.width; ++x)
+            picture.pixels.push_back((line[1 + x / 8] >> (7 - x % 8)) & 1);
     }
     return picture;
 }
@@ -114,13 +124,16 @@ Picture read_frame(const std::string& bytes, std::uint32_t id, std::string& erro
     std::size_t at = 3;
     bool first = true, more = true;
     while (more) {
-        if (bytes.compare(at, 3, "\x1b_G") != 0) return error = "no APC G at " + std::to_string(at), Picture{};
+        if (bytes.compare(at, 3, "\x1b_G") != 0)
+            return error = "no APC G at " + std::to_string(at), Picture{};
         const std::size_t end = bytes.find("\x1b\\", at);
         const std::size_t semicolon = bytes.find(';', at);
-        if (end == std::string::npos || semicolon > end) return error = "cut escape code", Picture{};
+        if (end == std::string::npos || semicolon > end)
+            return error = "cut escape code", Picture{};
         auto keys = keys_of(bytes.substr(at + 3, semicolon - at - 3));
         const std::string part = bytes.substr(semicolon + 1, end - semicolon - 1);
-        if (part.size() > 4096 || part.size() % 4 != 0) return error = "chunk of " + std::to_string(part.size()), Picture{};
+        if (part.size() > 4096 || part.size() % 4 != 0)
+            return error = "chunk of " + std::to_string(part.size()), Picture{};
         if (keys["q"] != "2") return error = "a chunk without q=2", Picture{};
         if (first) {
             if (keys["a"] != "T" || keys["f"] != "100" || keys["i"] != std::to_string(id) ||
@@ -146,8 +159,11 @@ void fill(SurfaceCells& cells, int kind) {
     for (int r = 0; r < text_rows; ++r)
         for (int c = 0; c < text_columns; ++c) {
             seed = seed * 6364136223846793005ull + 1442695040888963407ull;
-            cells[r][c] = kind == 0 ? 0 : kind == 1 ? ~0ull : kind == 2 ? seed ^ (seed >> 31)
-                                                                        : (r + c) % 7 == 0 ? 0x183C7EFFFF7E3C18ull : 0;
+            cells[r][c] = kind == 0          ? 0
+                          : kind == 1        ? ~0ull
+                          : kind == 2        ? seed ^ (seed >> 31)
+                          : (r + c) % 7 == 0 ? 0x183C7EFFFF7E3C18ull
+                                             : 0;
         }
 }
 
@@ -167,7 +183,8 @@ TEST(KittyEncoder, FrameReadsBackToThePicture) {
                     const int sx = x / scale, sy = y / (2 * scale);
                     const int want = (surface_row_byte(cells, sy, sx >> 3) >> (7 - (sx & 7))) & 1;
                     ASSERT_EQ(picture.pixels[static_cast<std::size_t>(y) * picture.width + x], want)
-                        << "scale " << scale << " surface " << kind << " (" << x << ", " << y << ")";
+                        << "scale " << scale << " surface " << kind << " (" << x << ", " << y
+                        << ")";
                 }
         }
 }

@@ -49,8 +49,9 @@ TEST(ListingLayout, StepsLandInTheirZones) {
     }
 }
 
-const std::string banner = "Quillfen bench test [KT]\r\nWritten by the Quillfen bench team\r\n"
-                           "Copyright (C) 2026 the Quillfen bench authors\r\n";
+const std::string banner =
+    "Quillfen bench test [KT]\r\nWritten by the Quillfen bench team\r\n"
+    "Copyright (C) 2026 the Quillfen bench authors\r\n";
 
 CheckOptions no_true_values() {
     CheckOptions options;
@@ -66,7 +67,10 @@ TEST(ListingCheck, RefusesWhatIsNoListingAndSaysWhatItHolds) {
         {"", "the file is empty"},
         {"hello\r\nworld\r\n", "its first line is \"hello\""},
         {"one line, no end", "\"one line, no end\" and it has no line end"},
-        {std::string("\x7f" "ELF\x02\x01\x01\0\0", 9), "binary data (byte 02 at offset 4)"},
+        {std::string("\x7f"
+                     "ELF\x02\x01\x01\0\0",
+                     9),
+         "binary data (byte 02 at offset 4)"},
         {std::string(100000, '\0'), "binary data (byte 00 at offset 0)"},
         // A title line far down is not the listing's: the NO87 line is at most 128 KiB.
         {std::string(200000, 'x') + "\r\n" + banner, "its first line is \"xxxx"},
@@ -87,7 +91,8 @@ TEST(ListingCheck, ALineFeedOnlyListingIsCalledThat) {
                                     std::string("soft\nQuillfen bench test [KT]\nWritten\n")}) {
         const CheckedListing record = check_listing_bytes(data, no_true_values());
         EXPECT_EQ(record.verdict, Verdict::wrong);
-        EXPECT_NE(record.fault.what.find("end in LF alone, not in CR LF"), std::string::npos) << record.fault.what;
+        EXPECT_NE(record.fault.what.find("end in LF alone, not in CR LF"), std::string::npos)
+            << record.fault.what;
         EXPECT_EQ(record.fault.what.find("no title"), std::string::npos) << record.fault.what;
     }
 }
@@ -111,14 +116,17 @@ TEST(ListingCheck, KeepsTheValuesOfEveryStepReadAndTheNo87Line) {
 
 // The NO87 line holds any text, the title and line ends included.
 TEST(ListingCheck, TakesAnyTextBeforeTheTitleAsTheNo87Line) {
-    const std::string step = layout_step(" 1.68294196961579", " .54030230586814", " 1.5574077246549", "    ");
+    const std::string step =
+        layout_step(" 1.68294196961579", " .54030230586814", " 1.5574077246549", "    ");
     for (const std::string marker : {"", "soft", "Quillfen bench test [KT]", "two\r\nlines"}) {
         SCOPED_TRACE(marker);
-        const CheckedListing record = check_listing_bytes(marker + "\r\n" + banner + step, no_true_values());
+        const CheckedListing record =
+            check_listing_bytes(marker + "\r\n" + banner + step, no_true_values());
         EXPECT_TRUE(record.has_marker);
         EXPECT_EQ(record.marker, marker);
         EXPECT_EQ(record.steps, 1);
-        EXPECT_NE(record.fault.what.find("cut short: phase 1 has 1 of"), std::string::npos) << record.fault.what;
+        EXPECT_NE(record.fault.what.find("cut short: phase 1 has 1 of"), std::string::npos)
+            << record.fault.what;
     }
 }
 
@@ -126,15 +134,18 @@ TEST(ListingCheck, NamesTheLineAndValueOfATextThatIsNoNumber) {
     struct Case {
         const char* a;
         int column;
-    } cases[] = {{" 1.6829419696157900", 0}, {" 1.68294196961579D+00", 0}, {" 1,68294196961579", 0}};
+    } cases[] = {
+        {" 1.6829419696157900", 0}, {" 1.68294196961579D+00", 0}, {" 1,68294196961579", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.a);
-        const std::string data = banner + layout_step(c.a, " .54030230586814", " 1.5574077246549", "    ");
+        const std::string data =
+            banner + layout_step(c.a, " .54030230586814", " 1.5574077246549", "    ");
         const CheckedListing record = check_listing_bytes(data, no_true_values());
         EXPECT_EQ(record.verdict, Verdict::wrong);
         EXPECT_EQ(record.fault.line, 4);
         EXPECT_EQ(record.fault.column, c.column);
-        EXPECT_NE(record.fault.what.find("line 4: phase 1, x = 1, value A: "), std::string::npos) << record.fault.what;
+        EXPECT_NE(record.fault.what.find("line 4: phase 1, x = 1, value A: "), std::string::npos)
+            << record.fault.what;
     }
 }
 

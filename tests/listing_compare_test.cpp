@@ -1,13 +1,14 @@
 // Two listings side by side: what differs, where in each file, and which
 // side is nearer the true value; and the panels of the error plot, whose
 // points must stand at each function's own argument.
+#include "tools/lib/listing_compare.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "display/number_text.h"
-#include "tools/lib/listing_compare.h"
 #include "tools/lib/listing_plot.h"
 
 namespace {
@@ -36,9 +37,9 @@ TEST(ListingCompare, CountsDifferencesByPhaseAndFunctionWithTheNearerSide) {
     set(a, 5, 30000, 0, 1.625);  // cosine again: the second is exact
     set(a, 2, 708, 2, 1.25);     // exponential: both off by a quarter
     set(b, 2, 708, 2, 1.75);
-    set(a, 2, 709, 2, 1.0);      // power, from x = 709 on
-    set(b, 2, 709, 2, 1.25);     // the second nearer
-    set(b, 3, 7, 2, 2.5);        // an exact phase: counted by phase alone
+    set(a, 2, 709, 2, 1.0);   // power, from x = 709 on
+    set(b, 2, 709, 2, 1.25);  // the second nearer
+    set(b, 3, 7, 2, 2.5);     // an exact phase: counted by phase alone
     const ListingComparison c = compare_listings(a, b);
     EXPECT_TRUE(c.truth);
     EXPECT_EQ(c.steps, phase_count * steps_per_phase);
@@ -51,7 +52,8 @@ TEST(ListingCompare, CountsDifferencesByPhaseAndFunctionWithTheNearerSide) {
         int phase;
         long differ;
     } phases[] = {{1, 1}, {2, 2}, {3, 1}, {4, 0}, {5, 1}, {6, 0}, {7, 0}, {8, 0}};
-    for (const PhaseCase& p : phases) EXPECT_EQ(c.phases[p.phase - 1].differ, p.differ) << "phase " << p.phase;
+    for (const PhaseCase& p : phases)
+        EXPECT_EQ(c.phases[p.phase - 1].differ, p.differ) << "phase " << p.phase;
     const DifferenceTally& cosine = c.functions[static_cast<int>(Function::cosine)];
     EXPECT_EQ(cosine.differ, 2);
     EXPECT_EQ(cosine.first_nearer, 1);
@@ -99,7 +101,9 @@ TEST(ListingCompare, NamesTheLineOfEachFile) {
     const std::vector<std::string> lines = comparison_lines(c, "a.txt", "b.txt");
     bool found = false;
     for (const std::string& l : lines)
-        found |= l == "  line 7 / 8, phase 1, step 3, A: \" 1.5\", \" 2.5\", true \" 1.5\" (first nearer)";
+        found |=
+            l ==
+            "  line 7 / 8, phase 1, step 3, A: \" 1.5\", \" 2.5\", true \" 1.5\" (first nearer)";
     EXPECT_TRUE(found);
 }
 
@@ -121,7 +125,8 @@ TEST(ListingCompare, WithoutTrueValuesOrWholeListingsComparesWhatThereIs) {
     EXPECT_TRUE(listings_same(compare_listings(shorter, shorter)));
     bool said = false;
     for (const std::string& line : comparison_lines(compare_listings(shorter, a), "s", "a"))
-        said |= line == "the first listing ends after step 10 (phase 1, step 10); the second has 400000";
+        said |= line ==
+                "the first listing ends after step 10 (phase 1, step 10); the second has 400000";
     EXPECT_TRUE(said);
     EXPECT_EQ(c.total.differ, 1);
     EXPECT_EQ(c.total.first_nearer + c.total.second_nearer + c.total.equally, 0);
@@ -151,9 +156,12 @@ TEST(ListingPlot, PutsEachErrorAtItsFunctionsArgument) {
     for (const Case& c : cases) set(l, c.phase, c.x, c.column, 1.5 + c.units * unit);
     l.exact[CheckedListing::index(5, 7, 1)] = 1.5L + 0.4L * 1e-14L;
     l.functions[static_cast<int>(Function::sine)] = {250000, 0, {true, 40, 1, 100, 0, "", ""}, {}};
-    l.functions[static_cast<int>(Function::cosine)] = {250000, 0, {true, 7, 5, 30000, 0, "", ""}, {}};
-    l.functions[static_cast<int>(Function::tangent)] = {50000, 0, {true, 150, 1, 49689, 2, "", ""}, {}};
-    l.functions[static_cast<int>(Function::natural_log)] = {250000, 0, {true, 0.6, 2, 1, 1, "", ""}, {}};
+    l.functions[static_cast<int>(Function::cosine)] = {
+        250000, 0, {true, 7, 5, 30000, 0, "", ""}, {}};
+    l.functions[static_cast<int>(Function::tangent)] = {
+        50000, 0, {true, 150, 1, 49689, 2, "", ""}, {}};
+    l.functions[static_cast<int>(Function::natural_log)] = {
+        250000, 0, {true, 0.6, 2, 1, 1, "", ""}, {}};
     l.functions[static_cast<int>(Function::exponential)] = {708, 0, {true, 3, 2, 5, 2, "", ""}, {}};
     const std::vector<PlotPanel> panels = listing_error_panels(l);
     // The trigonometric three always; the exponential for its worst of 3

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
 #include "bench/phases.h"
+#include "child_process.h"
 #include "tools/lib/listing_check_flow.h"
 #include "tools/lib/listing_layout.h"
 
@@ -78,7 +78,8 @@ TEST_P(ListingRun, IsWholeAndEveryValueIsRight) {
     EXPECT_EQ(record.verdict, Verdict::right) << record.summary;
     EXPECT_EQ(record.steps, all_steps);
     EXPECT_EQ(record.arithmetic, GetParam() ? Arithmetic::software : Arithmetic::x87);
-    EXPECT_EQ(record.evidence, GetParam() ? ArithmeticEvidence::checksum : ArithmeticEvidence::values);
+    EXPECT_EQ(record.evidence,
+              GetParam() ? ArithmeticEvidence::checksum : ArithmeticEvidence::values);
     EXPECT_FALSE(record.has_marker);
     EXPECT_TRUE(record.has_score);
     EXPECT_EQ(record.phases[2].equal, steps_per_phase * 3);  // phases 3 and 4: every text exact
@@ -199,7 +200,8 @@ size_t step_start(const std::string& s, long n) {
 }
 // Changes the first significant digit of value A of step x of a phase by one.
 std::string change_first_digit(std::string s, int phase, long x) {
-    size_t digit = s.find_first_of("123456789", step_start(s, (phase - 1) * steps_per_phase + x - 1));
+    size_t digit =
+        s.find_first_of("123456789", step_start(s, (phase - 1) * steps_per_phase + x - 1));
     s[digit] = s[digit] == '9' ? '8' : static_cast<char>(s[digit] + 1);
     return s;
 }
@@ -224,21 +226,27 @@ TEST_P(ListingRun, CheckerSaysWhatIsWrongAndWhere) {
         true_values_in_build() ? "more than the bound of" : "the software arithmetic prints";
     struct Case {
         Damage damage;
-        int phase;       // the fault's place, 0 where it is not of a step, -1 not looked at
+        int phase;  // the fault's place, 0 where it is not of a step, -1 not looked at
         long x;
         int column;
     } cases[] = {
         {{"cut in half", cut_in_half, "cut short"}, -1, 0, -1},
         {{"cut inside the last step", cut_inside_last_step, "cut short"}, 8, 50000, -1},
-        {{"a first digit changed in phase 1", [](std::string s) { return change_first_digit(s, 1, 998); },
-          out_of_bound},
-         1, 998, 0},
-        {{"a first digit changed in phase 3", [](std::string s) { return change_first_digit(s, 3, 11); },
-          "the exact arithmetic gives"},
-         3, 11, 0},
-        {{"a first digit changed in phase 8", [](std::string s) { return change_first_digit(s, 8, 50000); },
-          out_of_bound},
-         8, 50000, 0},
+        {{"a first digit changed in phase 1",
+          [](std::string s) { return change_first_digit(s, 1, 998); }, out_of_bound},
+         1,
+         998,
+         0},
+        {{"a first digit changed in phase 3",
+          [](std::string s) { return change_first_digit(s, 3, 11); }, "the exact arithmetic gives"},
+         3,
+         11,
+         0},
+        {{"a first digit changed in phase 8",
+          [](std::string s) { return change_first_digit(s, 8, 50000); }, out_of_bound},
+         8,
+         50000,
+         0},
         {{"a zone blank lost in phase 5", drop_a_zone_blank_in_phase_5, "layout"}, 5, 11, -1},
         {{"a tail row lost in phase 1", drop_a_tail_row, "layout"}, 1, 22, -1},
         {{"a line after the result", add_a_line, "more after the result line"}, 0, 0, -1},
@@ -256,7 +264,8 @@ TEST_P(ListingRun, CheckerSaysWhatIsWrongAndWhere) {
         }
         EXPECT_EQ(record.fault.column, c.column) << record.fault.what;
         if (c.column >= 0) {
-            EXPECT_NE(record.fault.what.find("line " + std::to_string(record.fault.line) + ": "), std::string::npos);
+            EXPECT_NE(record.fault.what.find("line " + std::to_string(record.fault.line) + ": "),
+                      std::string::npos);
             EXPECT_FALSE(record.fault.printed.empty());
             EXPECT_FALSE(record.fault.expected.empty());
             EXPECT_NE(record.fault.printed, record.fault.expected);
@@ -296,7 +305,8 @@ TEST(ListingRunSoftware, EveryChangeIsFoundAndPlaced) {
         EXPECT_EQ(record.fault.column, 1);
         EXPECT_EQ(record.fault.printed, to);
         EXPECT_EQ(record.fault.expected, from);
-        EXPECT_NE(record.fault.what.find("the software arithmetic prints"), std::string::npos) << record.fault.what;
+        EXPECT_NE(record.fault.what.find("the software arithmetic prints"), std::string::npos)
+            << record.fault.what;
     }
 }
 

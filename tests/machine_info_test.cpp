@@ -1,13 +1,13 @@
 // The checking machine's description: the cpuid signature's decoding, the
 // reading of /proc/cpuinfo, and what this machine gives against the kernel's
 // own view of it.
+#include "tools/lib/machine_info.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 #include <string>
-
-#include "tools/lib/machine_info.h"
 
 namespace {
 

@@ -99,8 +99,7 @@ const TextCase double_texts[] = {
     // correct rounding would not (4712.2240492345245002...).
     {"just past the step", 0x40B268395B4A66FAu, " 4712.22404923453"},
     {"just past the step, below 0.1", 0x3F8220445FF0803Du, " 8.85060708793628D-03"},
-    {"just past the step, nine digits before the point", 0x41B0F4576C908DFBu,
-     " 284448620.564667"},
+    {"just past the step, nine digits before the point", 0x41B0F4576C908DFBu, " 284448620.564667"},
     // Remainder between one half and the step: the 16th digit stays 4 and the
     // 15th is kept (0.85241421854525945001...), where rounding to 16 digits at
     // one half and then to 15 would carry.
@@ -269,11 +268,10 @@ TEST(NumberText, EveryDigitCountAndPointPlace) {
             const std::string digits = pattern.substr(pattern.size() - k);
             for (int p = -significance - 3; p <= significance + 3; ++p) {
                 for (bool negative : {false, true}) {
-                    const std::string decimal = (negative ? "-0." : "0.") + digits + "e" +
-                                                std::to_string(p);
-                    const std::string want =
-                        laid_out_by_rules(negative, digits, p, significance,
-                                          significance == 15 ? 'D' : 'E');
+                    const std::string decimal =
+                        (negative ? "-0." : "0.") + digits + "e" + std::to_string(p);
+                    const std::string want = laid_out_by_rules(negative, digits, p, significance,
+                                                               significance == 15 ? 'D' : 'E');
                     std::string got;
                     if (significance == 15) {
                         char buffer[number_text_room + 8];
@@ -282,10 +280,10 @@ TEST(NumberText, EveryDigitCountAndPointPlace) {
                             write_double_text(std::strtod(decimal.c_str(), nullptr), buffer + 4);
                         got.assign(buffer + 4, length);
                         EXPECT_EQ(std::string(buffer, 4), "####") << decimal;
-                        EXPECT_EQ(std::string(buffer + 4 + number_text_room, 4), "####")
-                            << decimal;
+                        EXPECT_EQ(std::string(buffer + 4 + number_text_room, 4), "####") << decimal;
                     } else {
-                        got = std::string(format_single(std::strtof(decimal.c_str(), nullptr)).view());
+                        got = std::string(
+                            format_single(std::strtof(decimal.c_str(), nullptr)).view());
                     }
                     EXPECT_EQ(got, want) << decimal;
                 }
@@ -380,7 +378,9 @@ ExtendedBits scaled_in_software(Magnitude a, int& n) {
     const int m = -a.n;
     const ExtendedBits* table = m > 0 ? ten_power_factors.up : ten_power_factors.down;
     const unsigned u = static_cast<unsigned>(m > 0 ? m : -m);
-    auto soft = [](ExtendedBits b) { return SoftExtended{false, b.biased_exponent, b.significand}; };
+    auto soft = [](ExtendedBits b) {
+        return SoftExtended{false, b.biased_exponent, b.significand};
+    };
     SoftExtended y = soft(a.bits);
     auto times = [&](ExtendedBits f) { y = soft_multiply_core(y, soft(f)).value; };
     if (u & 7u) times(table[(u & 7u) - 1]);

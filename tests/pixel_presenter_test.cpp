@@ -24,7 +24,8 @@ struct FakeTerminal {
     ByteSink sink() {
         return {[this](const char* bytes, std::size_t length) -> long {
                     if (gone) return -1;
-                    const std::size_t n = budget < 0 ? length : std::min<std::size_t>(length, budget);
+                    const std::size_t n =
+                        budget < 0 ? length : std::min<std::size_t>(length, budget);
                     received.append(bytes, n);
                     return static_cast<long>(n);
                 },
@@ -44,10 +45,11 @@ const std::string clear_at_end = "\x1b[0m\x1b[H\x1b[2J";
 const TerminalPixels xterm_area = {120, 40, 720, 520};  // 6 x 13 cells
 
 class PixelPresenterTest : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override {
         for (int r = 0; r < text_rows; ++r)
-            for (int c = 0; c < text_columns; ++c) cells[r][c] = (r * 131 + c * 7) % 5 == 0 ? 0xF0F0F0F00F0F0F0Full : 0;
+            for (int c = 0; c < text_columns; ++c)
+                cells[r][c] = (r * 131 + c * 7) % 5 == 0 ? 0xF0F0F0F00F0F0F0Full : 0;
     }
     static inline SurfaceCells cells;
     FakeTerminal terminal;
@@ -59,19 +61,20 @@ TEST(PixelScale, FromThePixelSize) {
         int kitty, sixel;
     };
     const Case cases[] = {
-        {{80, 25, 0, 0}, 1, 1},           // no pixel size reported: trusted
-        {{80, 25, 640, 0}, 1, 1},         // half a size is no size
-        {{120, 40, 720, 520}, 1, 1},      // 400 + 13 <= 520
-        {{80, 25, 640, 400}, 0, 0},       // no row to spare below the picture
-        {{80, 26, 640, 416}, 1, 1},       // 400 + 16 = 416
-        {{80, 30, 639, 600}, 0, 0},       // one pixel too narrow
-        {{160, 50, 1280, 815}, 1, 1},     // 800 + 16 > 815
-        {{160, 50, 1280, 850}, 2, 1},     // sixel: 1280 is past 1000
-        {{300, 100, 2000, 1300}, 3, 1},   // 1200 + 13 <= 1300
+        {{80, 25, 0, 0}, 1, 1},          // no pixel size reported: trusted
+        {{80, 25, 640, 0}, 1, 1},        // half a size is no size
+        {{120, 40, 720, 520}, 1, 1},     // 400 + 13 <= 520
+        {{80, 25, 640, 400}, 0, 0},      // no row to spare below the picture
+        {{80, 26, 640, 416}, 1, 1},      // 400 + 16 = 416
+        {{80, 30, 639, 600}, 0, 0},      // one pixel too narrow
+        {{160, 50, 1280, 815}, 1, 1},    // 800 + 16 > 815
+        {{160, 50, 1280, 850}, 2, 1},    // sixel: 1280 is past 1000
+        {{300, 100, 2000, 1300}, 3, 1},  // 1200 + 13 <= 1300
     };
     for (const Case& c : cases) {
-        const std::string size = std::to_string(c.area.columns) + "x" + std::to_string(c.area.rows) +
-                                 " " + std::to_string(c.area.width) + "x" + std::to_string(c.area.height);
+        const std::string size = std::to_string(c.area.columns) + "x" +
+                                 std::to_string(c.area.rows) + " " + std::to_string(c.area.width) +
+                                 "x" + std::to_string(c.area.height);
         EXPECT_EQ(pixel_scale(c.area, PixelEncoding::kitty), c.kitty) << size;
         EXPECT_EQ(pixel_scale(c.area, PixelEncoding::sixel), c.sixel) << size;
     }

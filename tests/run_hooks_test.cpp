@@ -1,11 +1,12 @@
 // The hooks the frame installs for the layers below it.
+#include "common/run_hooks.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
 
-#include "common/run_hooks.h"
 #include "common/services.h"
 #include "frame/error_report.h"
 
@@ -21,7 +22,9 @@ void recording_sink(std::uint16_t error_number, std::uintptr_t) {
     std::_Exit(error_number == 11 ? 0 : 1);
 }
 
-__attribute__((noinline)) void raise_eleven() { raise_error(11); }
+__attribute__((noinline)) void raise_eleven() {
+    raise_error(11);
+}
 
 TEST(RunHooksDeathTest, RaiseErrorGoesToTheInstalledSink) {
     ASSERT_TRUE(frame_sink_installed);

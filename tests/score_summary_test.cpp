@@ -1,9 +1,9 @@
 // The summary of several runs' scores.
+#include "tools/lib/score_summary.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "tools/lib/score_summary.h"
 
 namespace {
 
@@ -13,10 +13,20 @@ TEST(ScoreSummary, FindsTheEndsTheMiddleAndTheSpread) {
         std::vector<double> scores;
         double minimum, median, maximum, mean, deviation;
     } cases[] = {
-        {"odd count, unsorted", {0.109375, 0.09765625, 0.1015625}, 0.09765625, 0.1015625,
-         0.109375, 0.102864583333333, 0.005966},
-        {"even count: the mean of the middle two", {0.25, 0.125, 0.1875, 0.15625}, 0.125,
-         0.171875, 0.25, 0.1796875, 0.05337},
+        {"odd count, unsorted",
+         {0.109375, 0.09765625, 0.1015625},
+         0.09765625,
+         0.1015625,
+         0.109375,
+         0.102864583333333,
+         0.005966},
+        {"even count: the mean of the middle two",
+         {0.25, 0.125, 0.1875, 0.15625},
+         0.125,
+         0.171875,
+         0.25,
+         0.1796875,
+         0.05337},
         {"one score has no spread", {0.2}, 0.2, 0.2, 0.2, 0.2, 0},
         {"equal scores", {0.5, 0.5, 0.5, 0.5}, 0.5, 0.5, 0.5, 0.5, 0},
     };

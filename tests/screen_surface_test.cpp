@@ -1,6 +1,5 @@
 // Pixel-exact checks of the surface: boxes with clipping and colours, glyph
 // cells, scrolling, and entering and clearing the surface.
-#include "display/display_state.h"
 #include "display/screen_surface.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "common/services.h"
+#include "display/display_state.h"
 #include "display/font.h"
 #include "display/text_cursor.h"
 

@@ -24,7 +24,8 @@ struct Screen {
 // Reads a number at bytes[i], moving i past it.
 int read_number(const std::string& bytes, std::size_t& i) {
     int value = 0;
-    while (i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9') value = value * 10 + (bytes[i++] - '0');
+    while (i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9')
+        value = value * 10 + (bytes[i++] - '0');
     return value;
 }
 
@@ -37,8 +38,10 @@ std::string paint(const std::string& bytes, Screen& screen) {
     std::vector<int> params;
     while (i < bytes.size() && bytes[i] != 'q') {
         params.push_back(read_number(bytes, i));
-        if (bytes[i] == ';') ++i;
-        else if (bytes[i] != 'q') return "bad DCS parameters";
+        if (bytes[i] == ';')
+            ++i;
+        else if (bytes[i] != 'q')
+            return "bad DCS parameters";
     }
     if (params.size() < 2 || params[1] != 1) return "background select is not 1 (transparent)";
     ++i;
@@ -69,9 +72,12 @@ std::string paint(const std::string& bytes, Screen& screen) {
                 for (int& v : rgb)
                     if (bytes[i] == ';') v = read_number(bytes, ++i);
                 if (model != 2) return "colour not given as RGB";
-                if (rgb[0] == 0 && rgb[1] == 0 && rgb[2] == 0) registers[reg] = 0;
-                else if (rgb[0] == 100 && rgb[1] == 100 && rgb[2] == 100) registers[reg] = 1;
-                else return "colour neither black nor white";
+                if (rgb[0] == 0 && rgb[1] == 0 && rgb[2] == 0)
+                    registers[reg] = 0;
+                else if (rgb[0] == 100 && rgb[1] == 100 && rgb[2] == 100)
+                    registers[reg] = 1;
+                else
+                    return "colour neither black nor white";
             } else {
                 if (!registers.count(reg)) return "undefined register selected";
                 colour = registers[reg];
@@ -94,7 +100,8 @@ std::string paint(const std::string& bytes, Screen& screen) {
         for (int n = 0; n < repeat; ++n, ++x)
             for (int k = 0; k < 6; ++k)
                 if (bits & (1 << k)) {
-                    if (x >= screen.width || y + k >= screen.height) return "sixel outside the screen";
+                    if (x >= screen.width || y + k >= screen.height)
+                        return "sixel outside the screen";
                     screen.pixels[static_cast<std::size_t>(y + k) * screen.width + x] = colour;
                 }
     }
@@ -111,10 +118,18 @@ void fill(SurfaceCells& cells, int kind) {
         for (int c = 0; c < text_columns; ++c) {
             seed = seed * 6364136223846793005ull + 1442695040888963407ull;
             switch (kind) {
-                case 0: cells[r][c] = 0; break;
-                case 1: cells[r][c] = ~0ull; break;
-                case 2: cells[r][c] = seed ^ (seed >> 29); break;
-                default: cells[r][c] = (c % 5 < 2 ? 0x00FF00F0F0CC3381ull : 0) << (r % 3); break;
+                case 0:
+                    cells[r][c] = 0;
+                    break;
+                case 1:
+                    cells[r][c] = ~0ull;
+                    break;
+                case 2:
+                    cells[r][c] = seed ^ (seed >> 29);
+                    break;
+                default:
+                    cells[r][c] = (c % 5 < 2 ? 0x00FF00F0F0CC3381ull : 0) << (r % 3);
+                    break;
             }
         }
 }
@@ -127,8 +142,8 @@ bool shows(const Screen& screen, const SurfaceCells& cells, int scale, std::stri
             const bool inside = x < pixel_image_width(scale) && y < pixel_image_height(scale);
             const int want = inside ? pixel(cells, x / scale, y / (2 * scale)) : -1;
             if (screen.at(x, y) != want) {
-                where = "(" + std::to_string(x) + ", " + std::to_string(y) + "): " +
-                        std::to_string(screen.at(x, y)) + " for " + std::to_string(want);
+                where = "(" + std::to_string(x) + ", " + std::to_string(y) +
+                        "): " + std::to_string(screen.at(x, y)) + " for " + std::to_string(want);
                 return false;
             }
         }
@@ -225,7 +240,10 @@ TEST(SixelEncoder, RepeatsAndTheShortLastBand) {
     cells[0][0] = 0x1F;
     std::string one;
     encode_sixel(cells, nullptr, 1, one);
-    const std::string band0 = "#0~~~!5{$#1?" "?" "?!5B!632~-";
+    const std::string band0 =
+        "#0~~~!5{$#1?"
+        "?"
+        "?!5B!632~-";
     EXPECT_NE(one.find("100;100;100" + band0), std::string::npos) << one.substr(0, 120);
 }
 

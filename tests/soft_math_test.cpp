@@ -367,9 +367,9 @@ TEST(SoftKernels, SineAndCosineTogetherGiveEachKernelsBits) {
         ASSERT_TRUE(same_bits(both.cosine, soft_cosine_kernel(r))) << bits_text(r);
     };
     constexpr std::uint64_t p = 0xC90FDAA22168C235;
-    for (SoftExtended r : {ext(0, 0), ext(0, 1), ext(0x0001, 1ull << 63), ext(0x1FFF, 1ull << 63),
-                           ext(0x3FBF, 1ull << 63), ext(0x3FFE, p), ext(0x3FFE, p - 1),
-                           ext(0x3FFD, ~0ull)}) {
+    for (SoftExtended r :
+         {ext(0, 0), ext(0, 1), ext(0x0001, 1ull << 63), ext(0x1FFF, 1ull << 63),
+          ext(0x3FBF, 1ull << 63), ext(0x3FFE, p), ext(0x3FFE, p - 1), ext(0x3FFD, ~0ull)}) {
         expect_each(r);
     }
     for (std::uint32_t i = 1; i <= 200'000; ++i) {

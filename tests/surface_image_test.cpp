@@ -1,6 +1,5 @@
 // The PNG of the surface, read back by a small independent reader: chunk
 // layout and checksums, the stored deflate blocks, and every pixel.
-#include "display/display_state.h"
 #include "display/surface_image.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "common/services.h"
+#include "display/display_state.h"
 #include "display/screen_surface.h"
 
 namespace {

@@ -5,7 +5,6 @@
 #include "platform/terminal_caps.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,26 +28,23 @@ struct CapsCase {
 };
 
 constexpr const char* xterm_take = "\x1b[?1049h\x1b[?25l";
-constexpr const char* xterm_give_back =
-    "\x18\x1b[?2026l\x1b[0m\x1b[?1049l\x1b[H\x1b[2J\x1b[?25h";
+constexpr const char* xterm_give_back = "\x18\x1b[?2026l\x1b[0m\x1b[?1049l\x1b[H\x1b[2J\x1b[?25h";
 constexpr const char* xterm_begin = "\x1b[?2026h\x1b[0;97;40m\x1b[38;5;231;48;5;16m";
 
 const CapsCase caps_cases[] = {
-    {"xterm", true, true, true, xterm_take, xterm_give_back, xterm_begin, "\x1b[?2026l",
+    {"xterm", true, true, true, xterm_take, xterm_give_back, xterm_begin, "\x1b[?2026l", "\x1b[2J"},
+    {"xterm-256color", true, true, true, xterm_take, xterm_give_back, xterm_begin, "\x1b[?2026l",
      "\x1b[2J"},
-    {"xterm-256color", true, true, true, xterm_take, xterm_give_back, xterm_begin,
-     "\x1b[?2026l", "\x1b[2J"},
     {"screen", true, true, true, xterm_take, xterm_give_back, xterm_begin, "\x1b[?2026l",
      "\x1b[2J"},
-    {"tmux-256color", true, true, true, xterm_take, xterm_give_back, xterm_begin,
-     "\x1b[?2026l", "\x1b[2J"},
+    {"tmux-256color", true, true, true, xterm_take, xterm_give_back, xterm_begin, "\x1b[?2026l",
+     "\x1b[2J"},
     {"no-such-terminal-type", false, true, true, xterm_take, xterm_give_back, xterm_begin,
      "\x1b[?2026l", "\x1b[2J"},
     {"", false, true, true, xterm_take, xterm_give_back, xterm_begin, "\x1b[?2026l", "\x1b[2J"},
     // No alternate screen; eight colours: white (7) on black (0).
-    {"linux", true, true, true, "\x1b[?25l\x1b[?1c",
-     "\x18\x1b[m\x0f\x1b[H\x1b[J\x1b[?25h\x1b[?0c", "\x1b[m\x0f\x1b[37m\x1b[40m", "",
-     "\x1b[H\x1b[J"},
+    {"linux", true, true, true, "\x1b[?25l\x1b[?1c", "\x18\x1b[m\x0f\x1b[H\x1b[J\x1b[?25h\x1b[?0c",
+     "\x1b[m\x0f\x1b[37m\x1b[40m", "", "\x1b[H\x1b[J"},
     // No colours, no cursor visibility; the padding ($<50>) removed.
     {"vt100", true, true, true, "", "\x18\x1b[m\x0f\x1b[H\x1b[J", "\x1b[m\x0f", "", "\x1b[H\x1b[J"},
     {"vt52", true, true, false, "", "\x1bH\x1bJ", "", "", "\x1bH\x1bJ"},
@@ -104,8 +100,8 @@ TEST(TerminalCaps, ATypeWithoutCursorAddressingCannotShowTheSurface) {
 // a fault here is a report, not a pass.
 TEST(TerminalCaps, DamagedEntriesGetTheXtermRecord) {
     if (!terminal_caps_read_terminfo()) GTEST_SKIP() << "built without terminfo";
-    const char* const found[] = {"overrun-in-library",       "double-free-in-library",
-                                 "extended-name-absent",     "string-parameter-in-cup",
+    const char* const found[] = {"overrun-in-library",          "double-free-in-library",
+                                 "extended-name-absent",        "string-parameter-in-cup",
                                  "string-parameter-with-width", "leak-on-refused-entry"};
     char dir[] = "/tmp/quillfen-caps-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
@@ -116,8 +112,9 @@ TEST(TerminalCaps, DamagedEntriesGetTheXtermRecord) {
     setenv("TERMINFO", dir, 1);
     static TerminalCapabilities caps;
     for (const char* name : found) {
-        std::ifstream in(std::string(QUILLFEN_SOURCE_DIR) + "/tests/fuzz/corpus/terminal_caps/" + name,
-                         std::ios::binary);
+        std::ifstream in(
+            std::string(QUILLFEN_SOURCE_DIR) + "/tests/fuzz/corpus/terminal_caps/" + name,
+            std::ios::binary);
         const std::string bytes(std::istreambuf_iterator<char>(in), {});
         ASSERT_FALSE(bytes.empty()) << name;
         std::ofstream(f + "/fz-found", std::ios::binary) << bytes;
@@ -126,7 +123,10 @@ TEST(TerminalCaps, DamagedEntriesGetTheXtermRecord) {
         EXPECT_EQ(std::string(caps.take), xterm_take) << name;
         EXPECT_EQ(std::string(caps.give_back), xterm_give_back) << name;
     }
-    if (old != nullptr) setenv("TERMINFO", saved.c_str(), 1); else unsetenv("TERMINFO");
+    if (old != nullptr)
+        setenv("TERMINFO", saved.c_str(), 1);
+    else
+        unsetenv("TERMINFO");
     std::remove((f + "/fz-found").c_str());
     rmdir(f.c_str());
     rmdir(dir);

@@ -1,6 +1,5 @@
 // Frames for the terminal: what a terminal shows after taking them, and that
 // a frame after a small change sends only that change.
-#include "display/display_state.h"
 #include "display/terminal_refresh.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +11,7 @@
 #include <string_view>
 
 #include "common/services.h"
+#include "display/display_state.h"
 #include "display/font.h"
 #include "display/screen_surface.h"
 
@@ -54,7 +54,8 @@ struct FixtureTerminal {
                     if (kind == 'H') row = column = 0;
                     if (kind == 'J')
                         for (int r = row; r < rows; ++r)
-                            for (int c = r == row ? column : 0; c < columns; ++c) screen[r][c] = U' ';
+                            for (int c = r == row ? column : 0; c < columns; ++c)
+                                screen[r][c] = U' ';
                     i += 2;
                 }
                 continue;
@@ -217,13 +218,15 @@ TEST_F(TerminalRefreshTest, AnotherCursorAddressingIsUsedForEveryMove) {
     std::string bytes = frame(80, 25, CellCharset::ascii, &vt52);
     EXPECT_EQ(bytes.find("\x1b["), std::string::npos);
     terminal.take(bytes);
-    for (int r = 0; r < 25; ++r) EXPECT_EQ(terminal.line(r), expected_line(r, CellCharset::ascii)) << r;
+    for (int r = 0; r < 25; ++r)
+        EXPECT_EQ(terminal.line(r), expected_line(r, CellCharset::ascii)) << r;
     draw_glyph(25, 80, 'x');
     draw_glyph(10, 15, 'R');
     terminal.cursor_moves = 0;
     terminal.take(frame(80, 25, CellCharset::ascii, &vt52));
     EXPECT_EQ(terminal.cursor_moves, 2);
-    for (int r = 0; r < 25; ++r) EXPECT_EQ(terminal.line(r), expected_line(r, CellCharset::ascii)) << r;
+    for (int r = 0; r < 25; ++r)
+        EXPECT_EQ(terminal.line(r), expected_line(r, CellCharset::ascii)) << r;
 }
 
 TEST_F(TerminalRefreshTest, AFullFrameAfterAResizeRepaintsEverything) {

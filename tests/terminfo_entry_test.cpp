@@ -5,6 +5,7 @@
 #include "platform/terminfo_entry.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -13,7 +14,6 @@
 #include <functional>
 #include <iterator>
 #include <string>
-#include <sys/stat.h>
 
 namespace {
 
@@ -79,7 +79,8 @@ TEST(TerminfoEntry, EachOverrunIsRefused) {
         {"an offset below -2", [](Bytes& b) { set_short(b, layout(b).offsets, -7); }},
         {"table without its last NUL", [](Bytes& b) { b[layout(b).end - 1] = 'x'; }},
         {"table cut", [](Bytes& b) { b.resize(layout(b).end - 1); }},
-        {"extended header cut", [](Bytes& b) { b.resize(layout(b).end + (layout(b).end % 2) + 6); }},
+        {"extended header cut",
+         [](Bytes& b) { b.resize(layout(b).end + (layout(b).end % 2) + 6); }},
         {"extended table without its last NUL", [](Bytes& b) { b.back() = 'x'; }},
         {"extended table cut", [](Bytes& b) { b.pop_back(); }},
         {"extended name absent",
@@ -140,7 +141,10 @@ TEST(TerminfoEntry, LookupSaysWhatItFound) {
     EXPECT_EQ(dir_entry.error, EISDIR);
     EXPECT_EQ(check_terminfo_entry("../f/fz-good").result, TerminfoLookup::missing);
     EXPECT_EQ(check_terminfo_entry("xterm").result, TerminfoLookup::found);  // the system's
-    if (old != nullptr) setenv("TERMINFO", saved.c_str(), 1); else unsetenv("TERMINFO");
+    if (old != nullptr)
+        setenv("TERMINFO", saved.c_str(), 1);
+    else
+        unsetenv("TERMINFO");
     std::remove((d + "/f/fz-good").c_str());
     std::remove((d + "/f/fz-damaged").c_str());
     rmdir((d + "/f/fz-directory").c_str());

@@ -1,7 +1,6 @@
 // Where print items land: the fit check, zones, the pending column, line ends
 // and scrolling on the surface, locate and its refusals, number items, and the
 // plain-text path when standard output is redirected.
-#include "display/display_state.h"
 #include "display/text_cursor.h"
 
 #include <fcntl.h>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "common/services.h"
+#include "display/display_state.h"
 #include "display/number_text.h"
 #include "display/screen_surface.h"
 

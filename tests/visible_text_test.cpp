@@ -18,13 +18,17 @@ const VisibleCase visible_cases[] = {
     {"\x1b[c", false, "^[[c"},
     {"tab\there\r\n", true, "tab^Ihere^M^J"},
     {"\x7f", true, "^?"},
-    {"caf\xc3\xa9", true, "caf\xc3\xa9"},                // é kept
-    {"caf\xc3\xa9", false, "cafM-CM-)"},                 // not a UTF-8 terminal
-    {"\xc2\x9b" "31m", true, "M-BM-^[31m"},              // U+009B, the C1 CSI
-    {"\x9b" "31m", true, "M-^[31m"},                     // a lone C1 byte
-    {"\xe2\x94", true, "M-bM-^T"},                       // a character cut short
-    {"\xc0\xaf", true, "M-@M-/"},                        // an overlong form
-    {"\xf0\x9f\x98\x80", true, "\xf0\x9f\x98\x80"},     // four bytes kept
+    {"caf\xc3\xa9", true, "caf\xc3\xa9"},  // é kept
+    {"caf\xc3\xa9", false, "cafM-CM-)"},   // not a UTF-8 terminal
+    {"\xc2\x9b"
+     "31m",
+     true, "M-BM-^[31m"},  // U+009B, the C1 CSI
+    {"\x9b"
+     "31m",
+     true, "M-^[31m"},                               // a lone C1 byte
+    {"\xe2\x94", true, "M-bM-^T"},                   // a character cut short
+    {"\xc0\xaf", true, "M-@M-/"},                    // an overlong form
+    {"\xf0\x9f\x98\x80", true, "\xf0\x9f\x98\x80"},  // four bytes kept
 };
 
 TEST(VisibleText, ControlsShowAsCatShowsThem) {

@@ -46,38 +46,39 @@ namespace {
 const char* program_name = "quillfen-check";
 
 void usage(FILE* to) {
-    std::fprintf(to,
-                 "usage: %s [--software] [--accuracy] [--json] [--plot FILE.svg] FILE...\n"
-                 "       %s --compare [--software] [--json] FIRST SECOND\n"
-                 "       %s --help | --version\n"
-                 "Checks a listing that quillfen wrote to a file (quillfen > FILE); FILE - reads\n"
-                 "standard input. Every value is verified: phases 3 and 4 byte for byte, the others\n"
-                 "within a stated bound of their true values (see quillfen-check(1)).\n"
-                 "  --software  the listing is of a NO87 run: all of it must match the known\n"
-                 "              listing of the software arithmetic (a listing with the NO87 line\n"
-                 "              or the software listing's checksum is taken as one without it)\n"
-                 "  --accuracy  also report, per function, how many texts are the true value's\n"
-                 "              and the worst error, and per phase the texts that are right\n"
-                 "  --json      write the record of each check as JSON instead (an array for\n"
-                 "              several FILEs; the fields are in quillfen-check(1))\n"
-                 "  --plot FILE.svg  also draw the listing's errors against the argument into\n"
-                 "              FILE.svg (one FILE)\n"
-                 "  --compare   put two listings side by side: the values that differ, which one\n"
-                 "              is nearer the true value, and the first differences (with\n"
-                 "              --json as one JSON object)\n"
-                 "  --help, -h  print this help and exit\n"
-                 "  --version   print the version and exit\n"
-                 "Several FILEs are checked one by one, then their scores are summarised.\n"
-                 "Exit status: 0 the listing is right, 1 it is not, 2 usage error, no listing,\n"
-                 "unreadable input or a write error; with several FILEs the highest. With\n"
-                 "--compare: 0 no value differs, 1 some do or one listing is shorter, 2 a FILE\n"
-                 "could not be checked.\n",
-                 program_name, program_name, program_name);
+    std::fprintf(
+        to,
+        "usage: %s [--software] [--accuracy] [--json] [--plot FILE.svg] FILE...\n"
+        "       %s --compare [--software] [--json] FIRST SECOND\n"
+        "       %s --help | --version\n"
+        "Checks a listing that quillfen wrote to a file (quillfen > FILE); FILE - reads\n"
+        "standard input. Every value is verified: phases 3 and 4 byte for byte, the others\n"
+        "within a stated bound of their true values (see quillfen-check(1)).\n"
+        "  --software  the listing is of a NO87 run: all of it must match the known\n"
+        "              listing of the software arithmetic (a listing with the NO87 line\n"
+        "              or the software listing's checksum is taken as one without it)\n"
+        "  --accuracy  also report, per function, how many texts are the true value's\n"
+        "              and the worst error, and per phase the texts that are right\n"
+        "  --json      write the record of each check as JSON instead (an array for\n"
+        "              several FILEs; the fields are in quillfen-check(1))\n"
+        "  --plot FILE.svg  also draw the listing's errors against the argument into\n"
+        "              FILE.svg (one FILE)\n"
+        "  --compare   put two listings side by side: the values that differ, which one\n"
+        "              is nearer the true value, and the first differences (with\n"
+        "              --json as one JSON object)\n"
+        "  --help, -h  print this help and exit\n"
+        "  --version   print the version and exit\n"
+        "Several FILEs are checked one by one, then their scores are summarised.\n"
+        "Exit status: 0 the listing is right, 1 it is not, 2 usage error, no listing,\n"
+        "unreadable input or a write error; with several FILEs the highest. With\n"
+        "--compare: 0 no value differs, 1 some do or one listing is shorter, 2 a FILE\n"
+        "could not be checked.\n",
+        program_name, program_name, program_name);
 }
 
 int usage_error(const std::string& what) {
-    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", program_name, what.c_str(),
-                 program_name);
+    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", program_name,
+                 what.c_str(), program_name);
     return 2;
 }
 
@@ -108,14 +109,18 @@ int report(const CheckedListing& record, const char* path, bool accuracy, bool j
     if (json) return exit_status(record.verdict);
     std::printf("%s: %s: %s\n", program_name, path, record.summary.c_str());
     // A software listing that matched its checksum had every value verified without them.
-    const bool pinned = record.arithmetic == Arithmetic::software && record.verdict == Verdict::right;
+    const bool pinned =
+        record.arithmetic == Arithmetic::software && record.verdict == Verdict::right;
     if (!record.has_true_values && record.steps > 0 && !pinned) {
-        std::printf("%s: %s: not checked: the values of phases 1, 2 and 5 to 8 against their true values (%s)\n",
-                    program_name, path, record.no_true_values.c_str());
+        std::printf(
+            "%s: %s: not checked: the values of phases 1, 2 and 5 to 8 against their true values "
+            "(%s)\n",
+            program_name, path, record.no_true_values.c_str());
     }
     if (accuracy) {
         if (record.has_true_values) {
-            for (const std::string& line : accuracy_lines(record)) std::printf("%s\n", line.c_str());
+            for (const std::string& line : accuracy_lines(record))
+                std::printf("%s\n", line.c_str());
         } else {
             std::printf("%s: %s: no accuracy report: %s\n", program_name, path,
                         record.steps == 0 ? "no values were read" : record.no_true_values.c_str());
@@ -173,7 +178,8 @@ int main(int argc, char** argv) {
     CheckOptions options;
     options.software = software;
     // Four threads bring the true values to about two seconds without taking a shared machine.
-    options.threads = static_cast<int>(std::min(std::max(std::thread::hardware_concurrency(), 1u), 4u));
+    options.threads =
+        static_cast<int>(std::min(std::max(std::thread::hardware_concurrency(), 1u), 4u));
     std::vector<CheckedListing> records;
     int status = 0;
     for (const char* path : paths) {
@@ -190,7 +196,8 @@ int main(int argc, char** argv) {
             const std::string text = comparison_json(c, paths[0], paths[1]);
             std::fwrite(text.data(), 1, text.size(), stdout);
         } else {
-            for (const std::string& line : comparison_lines(c, paths[0], paths[1])) std::printf("%s\n", line.c_str());
+            for (const std::string& line : comparison_lines(c, paths[0], paths[1]))
+                std::printf("%s\n", line.c_str());
         }
         return finish_output(listings_same(c) ? 0 : 1);
     }
@@ -198,7 +205,8 @@ int main(int argc, char** argv) {
         const std::string text = listing_records_json(records, this_machine(), paths.size() > 1);
         std::fwrite(text.data(), 1, text.size(), stdout);
     } else if (paths.size() > 1) {
-        for (const std::string& line : listings_summary_lines(records)) std::printf("%s\n", line.c_str());
+        for (const std::string& line : listings_summary_lines(records))
+            std::printf("%s\n", line.c_str());
     }
     if (plot_path) {
         const CheckedListing& record = records[0];
@@ -210,7 +218,8 @@ int main(int argc, char** argv) {
             status = 2;
         } else if (!write_listing_plot(plot_path, record, reason)) {
             std::fflush(stdout);
-            std::fprintf(stderr, "%s: cannot write %s: %s\n", program_name, plot_path, reason.c_str());
+            std::fprintf(stderr, "%s: cannot write %s: %s\n", program_name, plot_path,
+                         reason.c_str());
             status = 2;
         }
     }

@@ -17,9 +17,9 @@
 
 namespace {
 
-const char* const names[] = {"QUILLFEN_DISPLAY", "TERM",    "TERM_PROGRAM", "TMUX",
-                             "STY",              "KITTY_WINDOW_ID", "KONSOLE_VERSION",
-                             "MLTERM",           "WT_SESSION"};
+const char* const names[] = {
+    "QUILLFEN_DISPLAY", "TERM",   "TERM_PROGRAM", "TMUX", "STY", "KITTY_WINDOW_ID",
+    "KONSOLE_VERSION",  "MLTERM", "WT_SESSION"};
 constexpr std::size_t name_count = sizeof names / sizeof names[0];
 
 void require(bool holds) {

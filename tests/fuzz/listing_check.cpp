@@ -53,6 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(text.view().size() >= 2 && text.view().size() <= 22);
     }
     if (record.has_true_values)
-        require(record.true_double.size() == record.printed.size() && record.exact.size() == record.printed.size());
+        require(record.true_double.size() == record.printed.size() &&
+                record.exact.size() == record.printed.size());
     return 0;
 }

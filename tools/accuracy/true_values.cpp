@@ -6,8 +6,8 @@
 
 namespace {
 
-constexpr double pi_addend = 3.1415926;    // the double the program adds in phase 7
-constexpr float e_addend = 2.7f;           // the single it adds in phase 8
+constexpr double pi_addend = 3.1415926;  // the double the program adds in phase 7
+constexpr float e_addend = 2.7f;         // the single it adds in phase 8
 
 // One MPFR number with its lifetime tied to scope.
 struct Big {
@@ -37,13 +37,27 @@ TrueValue true_value(int phase, long x, int column, int precision) {
         Big value(p);
         int inexact = 0;
         switch (f) {
-            case Function::sine: inexact = mpfr_sin(value.v, argument.v, MPFR_RNDN); break;
-            case Function::cosine: inexact = mpfr_cos(value.v, argument.v, MPFR_RNDN); break;
-            case Function::tangent: inexact = mpfr_tan(value.v, argument.v, MPFR_RNDN); break;
-            case Function::arctangent: inexact = mpfr_atan(value.v, argument.v, MPFR_RNDN); break;
-            case Function::natural_log: inexact = mpfr_log(value.v, argument.v, MPFR_RNDN); break;
-            case Function::exponential: inexact = mpfr_exp(value.v, argument.v, MPFR_RNDN); break;
-            case Function::power: inexact = mpfr_sqr(value.v, argument.v, MPFR_RNDN); break;
+            case Function::sine:
+                inexact = mpfr_sin(value.v, argument.v, MPFR_RNDN);
+                break;
+            case Function::cosine:
+                inexact = mpfr_cos(value.v, argument.v, MPFR_RNDN);
+                break;
+            case Function::tangent:
+                inexact = mpfr_tan(value.v, argument.v, MPFR_RNDN);
+                break;
+            case Function::arctangent:
+                inexact = mpfr_atan(value.v, argument.v, MPFR_RNDN);
+                break;
+            case Function::natural_log:
+                inexact = mpfr_log(value.v, argument.v, MPFR_RNDN);
+                break;
+            case Function::exponential:
+                inexact = mpfr_exp(value.v, argument.v, MPFR_RNDN);
+                break;
+            case Function::power:
+                inexact = mpfr_sqr(value.v, argument.v, MPFR_RNDN);
+                break;
         }
         // The ends have room for the unit below a power of two and for the sums.
         const mpfr_prec_t wide = p + 128;

@@ -26,7 +26,6 @@
 #include "tools/lib/listing_draws.h"
 #include "tools/lib/phase_functions.h"
 
-
 struct TrueValue {
     double value;       // the exact value rounded to nearest double
     long double exact;  // the exact value rounded to long double, for measuring errors

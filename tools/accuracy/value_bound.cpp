@@ -7,21 +7,35 @@
 
 namespace {
 
-constexpr long double pi_addend = 3.1415926;     // the double phase 7 adds
-constexpr long double e_addend = 2.7f;           // the single phase 8 adds
+constexpr long double pi_addend = 3.1415926;  // the double phase 7 adds
+constexpr long double e_addend = 2.7f;        // the single phase 8 adds
 constexpr long double extended_half_unit = 0x1p-64L;
 constexpr long double double_half_unit = 0x1p-53L;
 
 // f(u) and |f'(u)| of the value's function, in extended; the bound needs no last digit.
 void function_and_slope(Function f, long double u, long double& value, long double& slope) {
     switch (f) {
-        case Function::sine: value = std::sin(u), slope = std::fabs(std::cos(u)); break;
-        case Function::cosine: value = std::cos(u), slope = std::fabs(std::sin(u)); break;
-        case Function::tangent: value = std::tan(u), slope = 1 + value * value; break;
-        case Function::arctangent: value = std::atan(u), slope = 1 / (1 + u * u); break;
-        case Function::natural_log: value = std::log(u), slope = 1 / u; break;
-        case Function::exponential: value = std::exp(u), slope = value; break;
-        case Function::power: value = u * u, slope = 2 * u; break;
+        case Function::sine:
+            value = std::sin(u), slope = std::fabs(std::cos(u));
+            break;
+        case Function::cosine:
+            value = std::cos(u), slope = std::fabs(std::sin(u));
+            break;
+        case Function::tangent:
+            value = std::tan(u), slope = 1 + value * value;
+            break;
+        case Function::arctangent:
+            value = std::atan(u), slope = 1 / (1 + u * u);
+            break;
+        case Function::natural_log:
+            value = std::log(u), slope = 1 / u;
+            break;
+        case Function::exponential:
+            value = std::exp(u), slope = value;
+            break;
+        case Function::power:
+            value = u * u, slope = 2 * u;
+            break;
     }
 }
 

@@ -29,14 +29,23 @@ std::string units(long double v) {
 
 std::string phase_formulas(int phase) {
     switch (phase) {
-        case 1: return "A = sine(x) + sine(x), B = cosine(x), C = tangent(x)";
-        case 2: return "A = arctangent(x) + r, B = natural_log(x) + r, C = exponential(x) below x = 709, else x^2";
-        case 3: return "A = (x + x) + 100 r, B = ((x - x) + x) + 100 r, C = x * x + 100 r";
-        case 4: return "A = (x + x) + r, B = ((x - x) + x) + r, C = ((x / x) + x) + r";
+        case 1:
+            return "A = sine(x) + sine(x), B = cosine(x), C = tangent(x)";
+        case 2:
+            return "A = arctangent(x) + r, B = natural_log(x) + r, C = exponential(x) below x = "
+                   "709, else x^2";
+        case 3:
+            return "A = (x + x) + 100 r, B = ((x - x) + x) + 100 r, C = x * x + 100 r";
+        case 4:
+            return "A = (x + x) + r, B = ((x - x) + x) + r, C = ((x / x) + x) + r";
         case 5:
-        case 6: return "A = cosine(x + x) + r, B = sine((x - x) + x) + r, C = natural_log((x / x) + x) + r";
-        case 7: return "as phase 5, each plus 3.1415926";
-        case 8: return "as phase 5, each plus 2.7";
+        case 6:
+            return "A = cosine(x + x) + r, B = sine((x - x) + x) + r, C = natural_log((x / x) + x) "
+                   "+ r";
+        case 7:
+            return "as phase 5, each plus 3.1415926";
+        case 8:
+            return "as phase 5, each plus 2.7";
     }
     return "";
 }
@@ -45,23 +54,25 @@ std::vector<std::string> accuracy_lines(const CheckedListing& record) {
     std::vector<std::string> out;
     if (!record.has_true_values) return out;
     out.push_back(format("accuracy of the %s arithmetic that printed %s:",
-                         record.arithmetic == Arithmetic::software ? "software" :
-                         record.arithmetic == Arithmetic::x87      ? "x87" : "unknown",
+                         record.arithmetic == Arithmetic::software ? "software"
+                         : record.arithmetic == Arithmetic::x87    ? "x87"
+                                                                   : "unknown",
                          record.file.c_str()));
     for (int i = 0; i < function_count; ++i) {
         const FunctionTally& f = record.functions[i];
         if (f.values == 0) continue;
         const ValueError& w = f.units;
         const double digits = f.correct_digits();
-        std::string line = format("%s: %.1f %% of the texts right; worst %s units of the 15th digit",
-                                  function_name(static_cast<Function>(i)), percent(f.equal, f.values),
-                                  units(w.value).c_str());
+        std::string line =
+            format("%s: %.1f %% of the texts right; worst %s units of the 15th digit",
+                   function_name(static_cast<Function>(i)), percent(f.equal, f.values),
+                   units(w.value).c_str());
         if (w.value <= 0.5L)
             line += ", all 15 digits correct";
         else
             line += format(", about %.0f correct digits", std::round(digits));
-        line += format(" (phase %d, x = %ld, %c: printed \"%s\", true \"%s\")", w.phase, w.x, "ABC"[w.column],
-                       w.printed.c_str(), w.truth.c_str());
+        line += format(" (phase %d, x = %ld, %c: printed \"%s\", true \"%s\")", w.phase, w.x,
+                       "ABC"[w.column], w.printed.c_str(), w.truth.c_str());
         out.push_back(line);
     }
     out.push_back("texts equal to the true value's, per phase:");
@@ -71,13 +82,16 @@ std::vector<std::string> accuracy_lines(const CheckedListing& record) {
                              percent(p.equal, p.values), phase_formulas(p.phase).c_str()));
     }
     out.push_back(
-        "x is the step, the loop value 1 to 50000 of each phase; A, B and C are the step's three values, "
+        "x is the step, the loop value 1 to 50000 of each phase; A, B and C are the step's three "
+        "values, "
         "in that order on its line; r is a fresh pseudo-random draw.");
     out.push_back(
-        "A true value is the step's formula evaluated exactly on the same draws and rounded once to double; "
+        "A true value is the step's formula evaluated exactly on the same draws and rounded once "
+        "to double; "
         "a text is right when it is the true value's text.");
     out.push_back(
-        "A unit of the 15th digit is one in the last place of a 15-digit text: a right text is off by at most "
+        "A unit of the 15th digit is one in the last place of a 15-digit text: a right text is off "
+        "by at most "
         "half a unit, and w units leave about 15 - log10(2w) correct digits.");
     return out;
 }

@@ -7,29 +7,40 @@
 
 const char* verdict_name(Verdict v) {
     switch (v) {
-        case Verdict::right: return "right";
-        case Verdict::wrong: return "wrong";
-        case Verdict::refused: return "refused";
+        case Verdict::right:
+            return "right";
+        case Verdict::wrong:
+            return "wrong";
+        case Verdict::refused:
+            return "refused";
     }
     return "refused";
 }
 
 const char* arithmetic_name(Arithmetic a) {
     switch (a) {
-        case Arithmetic::unknown: return "unknown";
-        case Arithmetic::x87: return "x87";
-        case Arithmetic::software: return "software";
+        case Arithmetic::unknown:
+            return "unknown";
+        case Arithmetic::x87:
+            return "x87";
+        case Arithmetic::software:
+            return "software";
     }
     return "unknown";
 }
 
 const char* evidence_name(ArithmeticEvidence e) {
     switch (e) {
-        case ArithmeticEvidence::none: return "none";
-        case ArithmeticEvidence::marker: return "marker";
-        case ArithmeticEvidence::checksum: return "checksum";
-        case ArithmeticEvidence::option: return "option";
-        case ArithmeticEvidence::values: return "values";
+        case ArithmeticEvidence::none:
+            return "none";
+        case ArithmeticEvidence::marker:
+            return "marker";
+        case ArithmeticEvidence::checksum:
+            return "checksum";
+        case ArithmeticEvidence::option:
+            return "option";
+        case ArithmeticEvidence::values:
+            return "values";
     }
     return "none";
 }

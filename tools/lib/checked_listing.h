@@ -32,7 +32,9 @@ enum class Verdict {
     wrong,    // 1: a listing, but cut short, damaged, or a value is wrong
     refused,  // 2: no verdict: not a listing, or unreadable
 };
-inline int exit_status(Verdict v) { return static_cast<int>(v); }
+inline int exit_status(Verdict v) {
+    return static_cast<int>(v);
+}
 const char* verdict_name(Verdict v);  // "right", "wrong", "refused"
 
 enum class Arithmetic {
@@ -55,14 +57,14 @@ const char* evidence_name(ArithmeticEvidence e);  // "none", "marker", ...
 // The first fault that decided a verdict other than right.
 struct Fault {
     bool found = false;
-    long line = 0;       // line of the file, from 1; 0 when not of one line
-    int phase = 0;       // 1 to 8, 0 when not in a step (banner, result line, file)
-    long step = 0;       // x, 1 to 50000; 0 when not in a step
-    int column = -1;     // 0 = A, 1 = B, 2 = C; -1 when not of one value
-    std::string what;    // one line for the user, without the program's or file's name
-    std::string printed;   // the text found, sign position first; empty when not of a value
-    std::string expected;  // phases 3, 4: the text expected; else the true value's text
-    bool bound_fault = false;   // a value outside its bound of the true value
+    long line = 0;                // line of the file, from 1; 0 when not of one line
+    int phase = 0;                // 1 to 8, 0 when not in a step (banner, result line, file)
+    long step = 0;                // x, 1 to 50000; 0 when not in a step
+    int column = -1;              // 0 = A, 1 = B, 2 = C; -1 when not of one value
+    std::string what;             // one line for the user, without the program's or file's name
+    std::string printed;          // the text found, sign position first; empty when not of a value
+    std::string expected;         // phases 3, 4: the text expected; else the true value's text
+    bool bound_fault = false;     // a value outside its bound of the true value
     long double error_units = 0;  // then: |printed - true| in units of the 15th digit
     long double bound_units = 0;  //       the bound, in the same units
 };
@@ -77,48 +79,48 @@ struct PhaseTally {
 
 // The place and size of an error.
 struct ValueError {
-    bool found = false;       // false while none was measured
-    long double value = 0;    // the error (in the unit its field names)
+    bool found = false;     // false while none was measured
+    long double value = 0;  // the error (in the unit its field names)
     int phase = 0;
     long x = 0;
     int column = 0;
-    std::string printed;      // the text printed there
-    std::string truth;        // the true value's text there
+    std::string printed;  // the text printed there
+    std::string truth;    // the true value's text there
 };
 
 struct FunctionTally {
     long values = 0;
-    long equal = 0;          // texts equal to the true value's
-    ValueError units;        // worst |printed - true| in units of the 15th digit of the true value
-    ValueError relative;     // worst |printed - true| / |true|
+    long equal = 0;       // texts equal to the true value's
+    ValueError units;     // worst |printed - true| in units of the 15th digit of the true value
+    ValueError relative;  // worst |printed - true| / |true|
     // Correct significant digits of the worst value, about 15 - log10(units).
     double correct_digits() const;
 };
 
 struct CheckedListing {
-    std::string file;            // as named on the command line ("-" for standard input)
+    std::string file;  // as named on the command line ("-" for standard input)
     Verdict verdict = Verdict::refused;
-    std::string summary;         // the verdict in one line ("listing ok: ...")
-    Fault fault;                 // found unless the verdict is right
+    std::string summary;  // the verdict in one line ("listing ok: ...")
+    Fault fault;          // found unless the verdict is right
 
     Arithmetic arithmetic = Arithmetic::unknown;
     ArithmeticEvidence evidence = ArithmeticEvidence::none;
-    bool has_marker = false;     // a NO87 text line before the banner
-    std::string marker;          // its text
+    bool has_marker = false;  // a NO87 text line before the banner
+    std::string marker;       // its text
 
-    bool has_score = false;      // the result line was read
-    std::string score_text;      // its number text, sign position first (" .1796875")
+    bool has_score = false;  // the result line was read
+    std::string score_text;  // its number text, sign position first (" .1796875")
     double score = 0;
 
-    long steps = 0;              // steps read and laid out right
+    long steps = 0;  // steps read and laid out right
     bool whole() const { return steps == phase_count * steps_per_phase; }
 
     // The true values: computed for the values read, in a build with MPFR.
     bool has_true_values = false;
     std::string no_true_values;  // why not, when not ("the build has no MPFR", ...)
 
-    PhaseTally phases[phase_count];            // phases[p - 1]; values 0 where not read
-    FunctionTally functions[function_count];   // by Function; phases 1, 2, 5 to 8
+    PhaseTally phases[phase_count];           // phases[p - 1]; values 0 where not read
+    FunctionTally functions[function_count];  // by Function; phases 1, 2, 5 to 8
 
     // Per value (index as above): the printed doubles of every step read (a
     // text is exactly format_double of its double, so this keeps the text);
@@ -131,15 +133,25 @@ struct CheckedListing {
     std::vector<long double> exact;
 
     static std::size_t index(int phase, long x, int column) {
-        return (static_cast<std::size_t>(phase - 1) * steps_per_phase + static_cast<std::size_t>(x - 1)) * 3 +
+        return (static_cast<std::size_t>(phase - 1) * steps_per_phase +
+                static_cast<std::size_t>(x - 1)) *
+                   3 +
                static_cast<std::size_t>(column);
     }
-    bool has_value(int phase, long x, int column) const { return index(phase, x, column) < printed.size(); }
-    double printed_value(int phase, long x, int column) const { return printed[index(phase, x, column)]; }
+    bool has_value(int phase, long x, int column) const {
+        return index(phase, x, column) < printed.size();
+    }
+    double printed_value(int phase, long x, int column) const {
+        return printed[index(phase, x, column)];
+    }
     std::string printed_text(int phase, long x, int column) const;
-    double true_value(int phase, long x, int column) const { return true_double[index(phase, x, column)]; }
+    double true_value(int phase, long x, int column) const {
+        return true_double[index(phase, x, column)];
+    }
     std::string true_text(int phase, long x, int column) const;
-    long double exact_value(int phase, long x, int column) const { return exact[index(phase, x, column)]; }
+    long double exact_value(int phase, long x, int column) const {
+        return exact[index(phase, x, column)];
+    }
     // |text - exact| in units of the 15th significant digit of the exact value.
     long double error_units(int phase, long x, int column) const;
 };

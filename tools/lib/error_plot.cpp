@@ -13,7 +13,7 @@ constexpr double margin_left = 78, margin_right = 16;
 constexpr double heading_height = 34;
 constexpr double title_height = 26;  // above each plot area
 constexpr double area_height = 190;
-constexpr double below_area = 46;    // tick labels and the axis name
+constexpr double below_area = 46;  // tick labels and the axis name
 
 const char* const point_colour = "#d01c1c";
 const char* const axis_colour = "#000000";
@@ -35,10 +35,14 @@ std::string num(double v) {
 std::string xml(const std::string& text) {
     std::string out;
     for (const char ch : text) {
-        if (ch == '<') out += "&lt;";
-        else if (ch == '>') out += "&gt;";
-        else if (ch == '&') out += "&amp;";
-        else out += ch;
+        if (ch == '<')
+            out += "&lt;";
+        else if (ch == '>')
+            out += "&gt;";
+        else if (ch == '&')
+            out += "&amp;";
+        else
+            out += ch;
     }
     return out;
 }
@@ -52,8 +56,8 @@ std::string text_at(double x, double y, const std::string& anchor, const std::st
 std::string line(double x1, double y1, double x2, double y2, const char* colour,
                  const std::string& extra = "") {
     return "<line x1=\"" + num(x1) + "\" y1=\"" + num(y1) + "\" x2=\"" + num(x2) + "\" y2=\"" +
-           num(y2) + "\" stroke=\"" + colour + "\" stroke-width=\"1\" shape-rendering=\"crispEdges\"" + extra +
-           "/>\n";
+           num(y2) + "\" stroke=\"" + colour +
+           "\" stroke-width=\"1\" shape-rendering=\"crispEdges\"" + extra + "/>\n";
 }
 
 // The label of a tick of the error axis: 10^d written out.
@@ -119,11 +123,12 @@ PlotLayout plot_layout(const std::vector<PlotPanel>& panels) {
 
 std::string error_plot_svg(const std::vector<PlotPanel>& panels, const std::string& heading) {
     const PlotLayout layout = plot_layout(panels);
-    std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                      "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
-                      num(layout.width) + "\" height=\"" + num(layout.height) +
-                      "\" viewBox=\"0 0 " + num(layout.width) + " " + num(layout.height) +
-                      "\" font-family=\"DejaVu Sans, Liberation Sans, Arial, sans-serif\">\n";
+    std::string svg =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
+        num(layout.width) + "\" height=\"" + num(layout.height) + "\" viewBox=\"0 0 " +
+        num(layout.width) + " " + num(layout.height) +
+        "\" font-family=\"DejaVu Sans, Liberation Sans, Arial, sans-serif\">\n";
     svg += "<rect x=\"0\" y=\"0\" width=\"" + num(layout.width) + "\" height=\"" +
            num(layout.height) + "\" fill=\"#ffffff\"/>\n";
     svg += text_at(margin_left, 22, "start", heading, 14);
@@ -151,7 +156,8 @@ std::string error_plot_svg(const std::vector<PlotPanel>& panels, const std::stri
         for (size_t i = 0; i < panel.parts.size(); ++i) {
             const PlotPart& part = panel.parts[i];
             const double pl = f.part_left[i];
-            if (i > 0) svg += line(pl, f.top, pl, f.bottom, boundary_colour, " stroke-dasharray=\"4 3\"");
+            if (i > 0)
+                svg += line(pl, f.top, pl, f.bottom, boundary_colour, " stroke-dasharray=\"4 3\"");
             svg += text_at(pl + f.part_width / 2, f.top + 13, "middle", part.label, 11);
             // The right end shares its place with the next part's 0, so only
             // the last part writes it.
@@ -161,7 +167,8 @@ std::string error_plot_svg(const std::vector<PlotPanel>& panels, const std::stri
                 const double tx = layout.x_of(panel_index, static_cast<int>(i), value);
                 svg += line(tx, f.bottom, tx, f.bottom + 5, axis_colour);
                 const char* anchor = q == 0 ? "start" : q == 4 ? "end" : "middle";
-                if (q % 2 == 0) svg += text_at(tx, f.bottom + 17, anchor, argument_label(value), 11);
+                if (q % 2 == 0)
+                    svg += text_at(tx, f.bottom + 17, anchor, argument_label(value), 11);
             }
         }
         svg += text_at((f.left + f.right) / 2, f.bottom + 36, "middle",

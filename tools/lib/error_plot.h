@@ -32,8 +32,8 @@ struct PlotPoint {
 
 // One phase's part of a panel.
 struct PlotPart {
-    std::string label;       // "phase 5"
-    double argument_max;     // the right end of its axis
+    std::string label;    // "phase 5"
+    double argument_max;  // the right end of its axis
     std::vector<PlotPoint> points;
 };
 

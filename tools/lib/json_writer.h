@@ -18,7 +18,7 @@
 #include <vector>
 
 class JsonWriter {
-public:
+   public:
     JsonWriter& begin_object();
     JsonWriter& end_object();
     JsonWriter& begin_array();
@@ -35,7 +35,7 @@ public:
     // The text so far; whole once every open object and array is closed.
     const std::string& text() const { return out_; }
 
-private:
+   private:
     void before_value();
     void close(char bracket);
     struct Level {

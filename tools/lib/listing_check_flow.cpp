@@ -7,8 +7,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -36,8 +36,6 @@ constexpr size_t longest_result = 8 + 22 + 1 + 2;
 // The true values are started once this many steps are read.
 constexpr long steps_before_true_values = 1000;
 
-
-
 // The value a number text denotes, when the text is exactly the program's
 // text of that value.
 bool canonical_value(std::string_view text, double& value) {
@@ -56,9 +54,10 @@ double exact_phase_value(int phase, long x, int column) {
     const long double lx = static_cast<long double>(x);
     const long double r = listing_draw(phase, x, column);
     const long double scale = phase == 3 ? 100.0L : 1.0L;
-    long double left = column == 0 ? lx + lx : column == 1 ? (lx - lx) + lx
-                                            : phase == 3   ? lx * lx
-                                                           : (lx / lx) + lx;
+    long double left = column == 0   ? lx + lx
+                       : column == 1 ? (lx - lx) + lx
+                       : phase == 3  ? lx * lx
+                                     : (lx / lx) + lx;
     return static_cast<double>(left + r * scale);
 }
 
@@ -121,7 +120,7 @@ class Checker {
     std::uint64_t full_sum_ = fnv1a({});
     std::uint64_t phase_sum_[phase_count] = {};
     std::vector<std::int32_t> step_lines_;  // the line of each step read, for messages
-    std::vector<std::thread> ahead_;         // the true values' workers, while the input is read
+    std::vector<std::thread> ahead_;        // the true values' workers, while the input is read
     std::atomic<size_t> read_limit_{SIZE_MAX};
 
     // Records the first fault; the verdict follows it.
@@ -157,7 +156,8 @@ class Checker {
         if (head.empty()) return refuse("the file is empty: no listing in it");
         const std::string title = std::string(title_line) + std::string(line_end);
         // A NO87 text that is the title itself is told by the title twice.
-        if (head.substr(0, title.size()) != title || head.substr(title.size(), title.size()) == title) {
+        if (head.substr(0, title.size()) != title ||
+            head.substr(title.size(), title.size()) == title) {
             const size_t at = head.find(std::string(line_end) + title);
             if (at == std::string_view::npos || at + 2 > longest_marker) return not_a_listing(head);
             rec_.has_marker = true;
@@ -171,8 +171,9 @@ class Checker {
             if (!found || text != expected) {
                 if (input_trouble()) return;
                 return fault(Verdict::wrong, in_.line(), 0, 0, -1,
-                             at_line() + (found || text.size() > expected.size() ? "the banner is damaged"
-                                                                                 : "the banner is cut short"));
+                             at_line() + (found || text.size() > expected.size()
+                                              ? "the banner is damaged"
+                                              : "the banner is cut short"));
             }
             in_.take(text.size() + 2);
         }
@@ -190,18 +191,21 @@ class Checker {
         // A listing whose CRs were taken out on the way is a listing, damaged.
         const size_t lf = head.find('\n');
         std::string_view first = head.substr(0, lf);
-        if (lf != std::string_view::npos && (first == title_line || head.substr(lf + 1, title_line.size() + 1) ==
-                                                                         std::string(title_line) + "\n")) {
-            return fault(Verdict::wrong, 1, 0, 0, -1,
-                         "the lines end in LF alone, not in CR LF as the program writes them: the line "
-                         "ends were changed on the way (a text-mode copy, dos2unix)");
+        if (lf != std::string_view::npos &&
+            (first == title_line ||
+             head.substr(lf + 1, title_line.size() + 1) == std::string(title_line) + "\n")) {
+            return fault(
+                Verdict::wrong, 1, 0, 0, -1,
+                "the lines end in LF alone, not in CR LF as the program writes them: the line "
+                "ends were changed on the way (a text-mode copy, dos2unix)");
         }
         refuse("not a listing of the benchmark (no title line): " + describe_start(head));
     }
 
     void read_step(int phase, long x) {
         const long line = in_.line();
-        const std::string where = "line " + std::to_string(line) + ": " + place(phase, x, -1) + ": ";
+        const std::string where =
+            "line " + std::to_string(line) + ": " + place(phase, x, -1) + ": ";
         bool found = false;
         const std::string_view first = in_.peek_line(longest_step, found);
         if (!found) {
@@ -209,14 +213,17 @@ class Checker {
             if (in_.at_end() && first.empty())
                 return fault(Verdict::wrong, line, phase, x, -1,
                              "the listing is cut short: phase " + std::to_string(phase) + " has " +
-                                 std::to_string(x - 1) + " of " + std::to_string(steps_per_phase) + " steps");
+                                 std::to_string(x - 1) + " of " + std::to_string(steps_per_phase) +
+                                 " steps");
             if (first.size() >= longest_step)
-                return fault(Verdict::wrong, line, phase, x, -1, where + "the line is longer than any step's");
+                return fault(Verdict::wrong, line, phase, x, -1,
+                             where + "the line is longer than any step's");
             return fault(Verdict::wrong, line, phase, x, -1,
-                         "the listing is cut short: phase " + std::to_string(phase) + " ends inside step " +
-                             std::to_string(x));
+                         "the listing is cut short: phase " + std::to_string(phase) +
+                             " ends inside step " + std::to_string(x));
         }
-        if (first.empty()) return fault(Verdict::wrong, line, phase, x, -1, where + "the line is empty");
+        if (first.empty())
+            return fault(Verdict::wrong, line, phase, x, -1, where + "the line is empty");
         std::string texts[3];
         const int count = split_step_line(first, texts);
         if (count != 3)
@@ -226,8 +233,8 @@ class Checker {
         for (int c = 0; c < 3; ++c)
             if (!canonical_value(texts[c], values[c])) {
                 fault(Verdict::wrong, line, phase, x, c,
-                      "line " + std::to_string(line) + ": " + place(phase, x, c) + ": " + quoted(texts[c]) +
-                          " is not a number as the program prints one");
+                      "line " + std::to_string(line) + ": " + place(phase, x, c) + ": " +
+                          quoted(texts[c]) + " is not a number as the program prints one");
                 rec_.fault.printed = texts[c];
                 return;
             }
@@ -238,25 +245,30 @@ class Checker {
             if (here.size() < expected.size()) {
                 if (input_trouble()) return;
                 return fault(Verdict::wrong, line, phase, x, -1,
-                             "the listing is cut short: phase " + std::to_string(phase) + " ends inside step " +
-                                 std::to_string(x));
+                             "the listing is cut short: phase " + std::to_string(phase) +
+                                 " ends inside step " + std::to_string(x));
             }
             size_t differ = 0;
             while (differ < expected.size() && here[differ] == expected[differ]) ++differ;
             const size_t line_start = expected.rfind('\n', differ == 0 ? 0 : differ - 1);
-            const size_t column = differ - (line_start == std::string::npos || differ == 0 ? 0 : line_start + 1) + 1;
-            return fault(Verdict::wrong, line, phase, x, -1,
-                         where + "the line does not follow the layout (from character " + std::to_string(column) +
-                             (line_start != std::string::npos && differ > line_start ? " of its tail row" : "") +
-                             ")");
+            const size_t column =
+                differ - (line_start == std::string::npos || differ == 0 ? 0 : line_start + 1) + 1;
+            return fault(
+                Verdict::wrong, line, phase, x, -1,
+                where + "the line does not follow the layout (from character " +
+                    std::to_string(column) +
+                    (line_start != std::string::npos && differ > line_start ? " of its tail row"
+                                                                            : "") +
+                    ")");
         }
         if (phase == 3 || phase == 4) {
             for (int c = 0; c < 3; ++c) {
                 const double truth = exact_phase_value(phase, x, c);
                 if (format_double(truth).view() != texts[c]) {
                     fault(Verdict::wrong, line, phase, x, c,
-                          "line " + std::to_string(line) + ": " + place(phase, x, c) + " is " + quoted(texts[c]) +
-                              ", the exact arithmetic gives " + quoted(format_double(truth).view()));
+                          "line " + std::to_string(line) + ": " + place(phase, x, c) + " is " +
+                              quoted(texts[c]) + ", the exact arithmetic gives " +
+                              quoted(format_double(truth).view()));
                     rec_.fault.printed = texts[c];
                     rec_.fault.expected = std::string(format_double(truth).view());
                     return;
@@ -269,7 +281,8 @@ class Checker {
         for (double v : values) rec_.printed.push_back(v);
         step_lines_.push_back(static_cast<std::int32_t>(line));
         in_.take(expected.size());
-        if (++rec_.steps == steps_before_true_values) start_true_values(3 * static_cast<size_t>(all_steps));
+        if (++rec_.steps == steps_before_true_values)
+            start_true_values(3 * static_cast<size_t>(all_steps));
     }
 
     void read_result() {
@@ -279,11 +292,13 @@ class Checker {
         constexpr std::string_view label = "Result: ";
         if (!found) {
             if (input_trouble()) return;
-            return fault(Verdict::wrong, line, 0, 0, -1,
-                         "line " + std::to_string(line) + ": the result line is missing or cut short");
+            return fault(
+                Verdict::wrong, line, 0, 0, -1,
+                "line " + std::to_string(line) + ": the result line is missing or cut short");
         }
         double score = 0;
-        if (text.substr(0, label.size()) != label || text.size() < label.size() + 3 || text.back() != ' ' ||
+        if (text.substr(0, label.size()) != label || text.size() < label.size() + 3 ||
+            text.back() != ' ' ||
             !canonical_value(text.substr(label.size(), text.size() - label.size() - 1), score))
             return fault(Verdict::wrong, line, 0, 0, -1,
                          "line " + std::to_string(line) + ": the result line is damaged");
@@ -293,8 +308,9 @@ class Checker {
         in_.take(text.size() + 2);
         if (!in_.at_end()) {
             if (input_trouble()) return;
-            return fault(Verdict::wrong, in_.line(), 0, 0, -1,
-                         "line " + std::to_string(in_.line()) + ": there is more after the result line");
+            return fault(
+                Verdict::wrong, in_.line(), 0, 0, -1,
+                "line " + std::to_string(in_.line()) + ": there is more after the result line");
         }
         if (input_trouble()) return;
     }
@@ -313,7 +329,8 @@ class Checker {
     void decide_arithmetic() {
         const bool matches = full_sum_ == known_software_listing_checksum;
         int phases_alike = 0;
-        for (int p = 0; p < phase_count; ++p) phases_alike += phase_sum_[p] == known_software_phase_checksums[p];
+        for (int p = 0; p < phase_count; ++p)
+            phases_alike += phase_sum_[p] == known_software_phase_checksums[p];
         if (options_.software) {
             rec_.arithmetic = Arithmetic::software, rec_.evidence = ArithmeticEvidence::option;
         } else if (rec_.has_marker) {
@@ -331,8 +348,8 @@ class Checker {
     void check_checksums() {
         if (exact_sum_ != known_exact_phases_checksum) {
             return fault(Verdict::wrong, 0, 3, 0, -1,
-                         "phases 3 and 4 differ from the known listing (checksum " + hex(exact_sum_) + ", known " +
-                             hex(known_exact_phases_checksum) + ")");
+                         "phases 3 and 4 differ from the known listing (checksum " +
+                             hex(exact_sum_) + ", known " + hex(known_exact_phases_checksum) + ")");
         }
         if (rec_.arithmetic == Arithmetic::software && full_sum_ != known_software_listing_checksum)
             locate_software_difference();
@@ -349,10 +366,12 @@ class Checker {
                     const double found = rec_.printed_value(phase, x, c);
                     const double want = expected[static_cast<size_t>(3 * (x - 1) + c)];
                     if (same_text(found, want)) continue;
-                    const long line = step_lines_[static_cast<size_t>((phase - 1) * steps_per_phase + x - 1)];
+                    const long line =
+                        step_lines_[static_cast<size_t>((phase - 1) * steps_per_phase + x - 1)];
                     fault(Verdict::wrong, line, phase, x, c,
                           "line " + std::to_string(line) + ": " + place(phase, x, c) + " is " +
-                              quoted(format_double(found).view()) + ", the software arithmetic prints " +
+                              quoted(format_double(found).view()) +
+                              ", the software arithmetic prints " +
                               quoted(format_double(want).view()));
                     rec_.fault.printed = std::string(format_double(found).view());
                     rec_.fault.expected = std::string(format_double(want).view());
@@ -360,8 +379,8 @@ class Checker {
                 }
         }
         fault(Verdict::wrong, 0, 0, 0, -1,
-              "the listing differs from the known software listing (checksum " + hex(full_sum_) + ", known " +
-                  hex(known_software_listing_checksum) + ")");
+              "the listing differs from the known software listing (checksum " + hex(full_sum_) +
+                  ", known " + hex(known_software_listing_checksum) + ")");
     }
 
     // One worker's share of the tallies: counts, the worst errors by value
@@ -431,8 +450,8 @@ class Checker {
         std::vector<std::thread> workers;
         for (int t = 0; t < threads; ++t)
             workers.emplace_back([&, t] {
-                evaluate(shares[static_cast<size_t>(t)], static_cast<size_t>(t), static_cast<size_t>(threads),
-                         functions);
+                evaluate(shares[static_cast<size_t>(t)], static_cast<size_t>(t),
+                         static_cast<size_t>(threads), functions);
             });
         for (std::thread& w : workers) w.join();
         merge(shares);
@@ -460,14 +479,17 @@ class Checker {
             share.equal[f] += equal;
             const long double exact = rec_.exact[i];
             const long double error = std::fabs(text_value(rec_.printed[i]) - exact);
-            const long double units = exact != 0 ? error / fifteenth_digit_unit(exact) : (error == 0 ? 0 : INFINITY);
+            const long double units =
+                exact != 0 ? error / fifteenth_digit_unit(exact) : (error == 0 ? 0 : INFINITY);
             const long double relative = exact != 0 ? error / std::fabs(exact) : units;
             if (!share.found_units[f] || units > share.worst_units[f])
                 share.found_units[f] = true, share.worst_units[f] = units, share.at_units[f] = i;
             if (!share.found_relative[f] || relative > share.worst_relative[f])
-                share.found_relative[f] = true, share.worst_relative[f] = relative, share.at_relative[f] = i;
+                share.found_relative[f] = true, share.worst_relative[f] = relative,
+                share.at_relative[f] = i;
 #ifdef QUILLFEN_ACCURACY
-            if (share.first_outside == SIZE_MAX && outside_bound(phase, x, column, rec_.printed[i], exact))
+            if (share.first_outside == SIZE_MAX &&
+                outside_bound(phase, x, column, rec_.printed[i], exact))
                 share.first_outside = i;
 #endif
         }
@@ -487,8 +509,9 @@ class Checker {
                 if (s.found_units[f] && (!found_u || s.worst_units[f] > worst_u ||
                                          (s.worst_units[f] == worst_u && s.at_units[f] < at_u)))
                     found_u = true, worst_u = s.worst_units[f], at_u = s.at_units[f];
-                if (s.found_relative[f] && (!found_r || s.worst_relative[f] > worst_r ||
-                                            (s.worst_relative[f] == worst_r && s.at_relative[f] < at_r)))
+                if (s.found_relative[f] &&
+                    (!found_r || s.worst_relative[f] > worst_r ||
+                     (s.worst_relative[f] == worst_r && s.at_relative[f] < at_r)))
                     found_r = true, worst_r = s.worst_relative[f], at_r = s.at_relative[f];
             }
             if (found_u) describe_worst(tally.units, worst_u, at_u);
@@ -509,7 +532,8 @@ class Checker {
             const int column = static_cast<int>(i % 3);
             const long double exact = rec_.exact[i];
             const long double error = std::fabs(text_value(rec_.printed[i]) - exact);
-            bound_fault(i, phase, x, column, exact != 0 ? error / fifteenth_digit_unit(exact) : INFINITY, exact,
+            bound_fault(i, phase, x, column,
+                        exact != 0 ? error / fifteenth_digit_unit(exact) : INFINITY, exact,
                         value_bound(phase, x, column, exact));
         }
 #endif
@@ -536,9 +560,11 @@ class Checker {
         const std::string truth(format_double(rec_.true_double[i]).view());
         const long double unit = exact != 0 ? fifteenth_digit_unit(exact) : 1;
         fault(Verdict::wrong, line, phase, x, column,
-              "line " + std::to_string(line) + ": " + place(phase, x, column) + " is " + quoted(printed) +
-                  ", its true value " + quoted(truth) + ": off by " + units_text(units) +
-                  " units of the 15th significant digit, more than the bound of " + units_text(bound / unit));
+              "line " + std::to_string(line) + ": " + place(phase, x, column) + " is " +
+                  quoted(printed) + ", its true value " + quoted(truth) + ": off by " +
+                  units_text(units) +
+                  " units of the 15th significant digit, more than the bound of " +
+                  units_text(bound / unit));
         rec_.fault.printed = printed;
         rec_.fault.expected = truth;
         rec_.fault.bound_fault = true;
@@ -548,7 +574,8 @@ class Checker {
 
     std::string summary() const {
         if (rec_.verdict != Verdict::right) return rec_.fault.what;
-        std::string s = "listing ok: " + std::to_string(all_steps) + " steps follow the layout, phases 3 and 4 match";
+        std::string s = "listing ok: " + std::to_string(all_steps) +
+                        " steps follow the layout, phases 3 and 4 match";
         if (rec_.arithmetic == Arithmetic::software) {
             s += ", the whole software listing matches";
             if (rec_.evidence == ArithmeticEvidence::marker)
@@ -560,23 +587,26 @@ class Checker {
         }
         return s;
     }
-
 };
 
 }  // namespace
 
-ValueJudgement judge_value(const CheckedListing& record, int phase, long x, int column, std::string_view text) {
+ValueJudgement judge_value(const CheckedListing& record, int phase, long x, int column,
+                           std::string_view text) {
     double value = 0;
     if (!canonical_value(text, value)) return ValueJudgement::not_a_number;
     if (phase == 3 || phase == 4)
-        return format_double(exact_phase_value(phase, x, column)).view() == text ? ValueJudgement::right
-                                                                                : ValueJudgement::not_exact;
+        return format_double(exact_phase_value(phase, x, column)).view() == text
+                   ? ValueJudgement::right
+                   : ValueJudgement::not_exact;
 #ifdef QUILLFEN_ACCURACY
     const long double exact = record.exact_value(phase, x, column);
     if (outside_bound(phase, x, column, value, exact)) return ValueJudgement::outside_bound;
 #endif
-    if (record.arithmetic == Arithmetic::software && !same_text(value, record.printed_value(phase, x, column)))
-        return ValueJudgement::not_software;  // the record's own is the software text once it matched
+    if (record.arithmetic == Arithmetic::software &&
+        !same_text(value, record.printed_value(phase, x, column)))
+        return ValueJudgement::not_software;  // the record's own is the software text once it
+                                              // matched
     return ValueJudgement::right;
 }
 

@@ -4,12 +4,11 @@
 // The input is read as a stream in blocks and never held whole: the check
 // stops at the first fault that decides the verdict, and reads no more than
 // a listing can hold (the NO87 line at its longest, 128 KiB, the banner,
-// every step at its widest, the result line) and one block beyond. Every step is rebuilt from its three number
-// texts by the print rules and compared byte for byte; phases 3 and 4 are
-// compared value by value with their exact arithmetic and, as a whole, with
-// a known checksum; every other value must lie within its bound of the true
-// value (tools/accuracy/value_bound.h), when the build has MPFR. The software
-// arithmetic's listing is the same on every machine and is compared, whole,
+// every step at its widest, the result line) and one block beyond. Every step is rebuilt from its
+// three number texts by the print rules and compared byte for byte; phases 3 and 4 are compared
+// value by value with their exact arithmetic and, as a whole, with a known checksum; every other
+// value must lie within its bound of the true value (tools/accuracy/value_bound.h), when the build
+// has MPFR. The software arithmetic's listing is the same on every machine and is compared, whole,
 // with its known checksum: where the NO87 marker line or that checksum shows
 // it, it is checked as such without being asked.
 #pragma once
@@ -20,9 +19,9 @@
 #include "tools/lib/checked_listing.h"
 
 struct CheckOptions {
-    bool software = false;     // the listing must be the software arithmetic's
-    bool true_values = true;   // compute true values and check the bounds (needs MPFR)
-    int threads = 4;           // evaluations of true values at once
+    bool software = false;    // the listing must be the software arithmetic's
+    bool true_values = true;  // compute true values and check the bounds (needs MPFR)
+    int threads = 4;          // evaluations of true values at once
 };
 
 // Whether this build can compute true values (it was built with MPFR).
@@ -49,4 +48,5 @@ enum class ValueJudgement {
     outside_bound,  // phases 1, 2, 5 to 8: farther from the true value than the bound
     not_software,   // a software listing: not the software arithmetic's text
 };
-ValueJudgement judge_value(const CheckedListing& record, int phase, long x, int column, std::string_view text);
+ValueJudgement judge_value(const CheckedListing& record, int phase, long x, int column,
+                           std::string_view text);

@@ -26,7 +26,7 @@ long line_ends(const std::string& bytes) {
 // reached, from the number texts by the print rules.
 struct LineCounter {
     const CheckedListing& listing;
-    long line;  // the first line of the step at `reached`
+    long line;           // the first line of the step at `reached`
     size_t reached = 0;  // steps passed, in order over all phases
     explicit LineCounter(const CheckedListing& l)
         : listing(l), line(1 + banner_lines + (l.has_marker ? 1 : 0)) {}
@@ -35,9 +35,10 @@ struct LineCounter {
         for (; reached < step; ++reached) {
             const int phase = static_cast<int>(reached / steps_per_phase) + 1;
             const size_t at = 3 * reached;
-            const std::string bytes = layout_step(
-                format_double(listing.printed[at]).view(), format_double(listing.printed[at + 1]).view(),
-                format_double(listing.printed[at + 2]).view(), phase_tail(phase));
+            const std::string bytes =
+                layout_step(format_double(listing.printed[at]).view(),
+                            format_double(listing.printed[at + 1]).view(),
+                            format_double(listing.printed[at + 2]).view(), phase_tail(phase));
             line += line_ends(bytes);
         }
         return line;
@@ -55,30 +56,41 @@ void count(DifferenceTally& t, bool differ, Nearer nearer) {
 
 const char* nearer_words(Nearer n) {
     switch (n) {
-        case Nearer::first: return "first nearer";
-        case Nearer::second: return "second nearer";
-        case Nearer::equally: return "equally near";
-        case Nearer::unknown: break;
+        case Nearer::first:
+            return "first nearer";
+        case Nearer::second:
+            return "second nearer";
+        case Nearer::equally:
+            return "equally near";
+        case Nearer::unknown:
+            break;
     }
     return "nearer unknown";
 }
 
 std::string tally_text(const DifferenceTally& t, bool truth) {
     char text[200];
-    const double share = t.values ? 100.0 * static_cast<double>(t.differ) / static_cast<double>(t.values) : 0;
-    int n = std::snprintf(text, sizeof text, "%ld of %ld values differ (%.3f%%)", t.differ, t.values, share);
+    const double share =
+        t.values ? 100.0 * static_cast<double>(t.differ) / static_cast<double>(t.values) : 0;
+    int n = std::snprintf(text, sizeof text, "%ld of %ld values differ (%.3f%%)", t.differ,
+                          t.values, share);
     if (truth && t.differ)
-        std::snprintf(text + n, sizeof text - n, "; nearer the true value: first %ld, second %ld, equally %ld",
-                      t.first_nearer, t.second_nearer, t.equally);
+        std::snprintf(text + n, sizeof text - n,
+                      "; nearer the true value: first %ld, second %ld, equally %ld", t.first_nearer,
+                      t.second_nearer, t.equally);
     return text;
 }
 
 const char* nearer_name(Nearer n) {
     switch (n) {
-        case Nearer::first: return "first";
-        case Nearer::second: return "second";
-        case Nearer::equally: return "equally";
-        case Nearer::unknown: break;
+        case Nearer::first:
+            return "first";
+        case Nearer::second:
+            return "second";
+        case Nearer::equally:
+            return "equally";
+        case Nearer::unknown:
+            break;
     }
     return "unknown";
 }
@@ -87,24 +99,28 @@ const char* nearer_name(Nearer n) {
 void write_tally(JsonWriter& out, const DifferenceTally& t, bool truth) {
     out.key("values").value(t.values);
     out.key("differ").value(t.differ);
-    for (const auto& [name, count] : {std::pair{"first_nearer", t.first_nearer},
-                                      std::pair{"second_nearer", t.second_nearer},
-                                      std::pair{"equally_near", t.equally}}) {
+    for (const auto& [name, count] :
+         {std::pair{"first_nearer", t.first_nearer}, std::pair{"second_nearer", t.second_nearer},
+          std::pair{"equally_near", t.equally}}) {
         out.key(name);
-        if (truth) out.value(count); else out.null();
+        if (truth)
+            out.value(count);
+        else
+            out.null();
     }
 }
 
 }  // namespace
 
-ListingComparison compare_listings(const CheckedListing& a, const CheckedListing& b, std::size_t keep) {
+ListingComparison compare_listings(const CheckedListing& a, const CheckedListing& b,
+                                   std::size_t keep) {
     ListingComparison c;
     const size_t values = std::min(a.printed.size(), b.printed.size()) / 3 * 3;
     c.steps = static_cast<long>(values / 3);
     c.steps_first = static_cast<long>(a.printed.size() / 3);
     c.steps_second = static_cast<long>(b.printed.size() / 3);
     // Both listings print the same quantities, so either side's exact values serve.
-    const CheckedListing* truth = a.has_true_values && a.exact.size() >= values ? &a
+    const CheckedListing* truth = a.has_true_values && a.exact.size() >= values   ? &a
                                   : b.has_true_values && b.exact.size() >= values ? &b
                                                                                   : nullptr;
     c.truth = truth != nullptr;
@@ -157,16 +173,21 @@ std::vector<std::string> comparison_lines(const ListingComparison& c, const std:
         const bool first_shorter = c.steps_first < c.steps_second;
         const long longer = first_shorter ? c.steps_second : c.steps_first;
         char text[256];
-        std::snprintf(text, sizeof text, "the %s listing ends after step %ld (phase %ld, step %ld); the %s has %ld",
-                      first_shorter ? "first" : "second", c.steps, c.steps ? (c.steps - 1) / steps_per_phase + 1 : 1,
-                      c.steps ? (c.steps - 1) % steps_per_phase + 1 : 0, first_shorter ? "second" : "first", longer);
+        std::snprintf(text, sizeof text,
+                      "the %s listing ends after step %ld (phase %ld, step %ld); the %s has %ld",
+                      first_shorter ? "first" : "second", c.steps,
+                      c.steps ? (c.steps - 1) / steps_per_phase + 1 : 1,
+                      c.steps ? (c.steps - 1) % steps_per_phase + 1 : 0,
+                      first_shorter ? "second" : "first", longer);
         out.push_back(text);
     }
     if (!c.truth)
-        out.push_back("which is nearer the true value is not known: neither listing has true values");
+        out.push_back(
+            "which is nearer the true value is not known: neither listing has true values");
     for (int p = 1; p <= phase_count; ++p)
         if (c.phases[p - 1].values)
-            out.push_back("phase " + std::to_string(p) + ": " + tally_text(c.phases[p - 1], c.truth));
+            out.push_back("phase " + std::to_string(p) + ": " +
+                          tally_text(c.phases[p - 1], c.truth));
     for (int f = 0; f < function_count; ++f)
         if (c.functions[f].values)
             out.push_back(std::string(function_name(static_cast<Function>(f))) + ": " +
@@ -179,7 +200,8 @@ std::vector<std::string> comparison_lines(const ListingComparison& c, const std:
         if (d.line_second != d.line_first) line += " / " + std::to_string(d.line_second);
         line += ", phase " + std::to_string(d.phase) + ", step " + std::to_string(d.step) + ", " +
                 column_letter(d.column) + ": \"" + d.text_first + "\", \"" + d.text_second + "\"";
-        if (!d.true_text.empty()) line += ", true \"" + d.true_text + "\" (" + nearer_words(d.nearer) + ")";
+        if (!d.true_text.empty())
+            line += ", true \"" + d.true_text + "\" (" + nearer_words(d.nearer) + ")";
         out.push_back(line);
     }
     return out;
@@ -227,7 +249,10 @@ std::string comparison_json(const ListingComparison& c, const std::string& first
         out.key("text_first").value(d.text_first);
         out.key("text_second").value(d.text_second);
         out.key("true");
-        if (d.true_text.empty()) out.null(); else out.value(d.true_text);
+        if (d.true_text.empty())
+            out.null();
+        else
+            out.value(d.true_text);
         out.key("nearer").value(nearer_name(d.nearer));
         out.end_object();
     }

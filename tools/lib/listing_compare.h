@@ -38,15 +38,15 @@ struct ValueDifference {
 
 // Counts of differing values and of which side was nearer the exact value.
 struct DifferenceTally {
-    long values = 0;   // compared
+    long values = 0;  // compared
     long differ = 0;
     long first_nearer = 0, second_nearer = 0, equally = 0;
 };
 
 struct ListingComparison {
-    long steps = 0;        // steps compared (those both listings have)
+    long steps = 0;                          // steps compared (those both listings have)
     long steps_first = 0, steps_second = 0;  // steps each listing has
-    bool truth = false;    // whether the nearer counts are known
+    bool truth = false;                      // whether the nearer counts are known
     DifferenceTally total;
     DifferenceTally phases[phase_count];        // phases[p - 1]
     DifferenceTally functions[function_count];  // by Function, phases 1, 2, 5 to 8

@@ -26,7 +26,8 @@ inline const std::vector<float>& listing_draws() {
 
 // The draw that value `column` of phase `phase` (2 to 8) at x adds.
 inline float listing_draw(int phase, long x, int column) {
-    const long index = phase == 2 ? 2 * (x - 1) + column
-                                  : 2 * steps_per_phase + 3 * steps_per_phase * (phase - 3) + 3 * (x - 1) + column;
+    const long index =
+        phase == 2 ? 2 * (x - 1) + column
+                   : 2 * steps_per_phase + 3 * steps_per_phase * (phase - 3) + 3 * (x - 1) + column;
     return listing_draws()[static_cast<std::size_t>(index)];
 }

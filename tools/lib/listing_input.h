@@ -29,7 +29,7 @@ class ListingInput {
     // Takes n bytes of the window, counting the lines they end.
     void take(std::size_t n);
     bool at_end() { return !want(1); }
-    long line() const { return line_; }  // the line of the window's first byte, from 1
+    long line() const { return line_; }   // the line of the window's first byte, from 1
     int error() const { return error_; }  // errno of a failed read, 0 if none
 
    private:

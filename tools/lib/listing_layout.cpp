@@ -1,9 +1,8 @@
 #include "tools/lib/listing_layout.h"
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <string>
-
 
 // Obtained from a run and confirmed value by value by tools/exact_phases.py, which
 // rebuilds phases 3 and 4 from rational arithmetic and its own rendering of the

@@ -28,7 +28,8 @@ std::vector<PlotPanel> listing_error_panels(const CheckedListing& l) {
     for (int fi = 0; fi < function_count; ++fi) {
         const Function f = static_cast<Function>(fi);
         const FunctionTally& tally = l.functions[fi];
-        const bool trigonometric = f == Function::sine || f == Function::cosine || f == Function::tangent;
+        const bool trigonometric =
+            f == Function::sine || f == Function::cosine || f == Function::tangent;
         if (tally.values == 0 || (!trigonometric && !(tally.units.found && tally.units.value > 1)))
             continue;
         PlotPanel panel;
@@ -47,10 +48,11 @@ std::vector<PlotPanel> listing_error_panels(const CheckedListing& l) {
                     // A value whose text is the true value's is off by rounding alone.
                     // (The printed double is read back from 15 digits, so texts are compared.)
                     const size_t i = CheckedListing::index(phase, x, column);
-                    if (format_double(l.printed[i]).view() == format_double(l.true_double[i]).view())
+                    if (format_double(l.printed[i]).view() ==
+                        format_double(l.true_double[i]).view())
                         continue;
-                    part.points.push_back(
-                        {static_cast<double>(u), static_cast<double>(l.error_units(phase, x, column))});
+                    part.points.push_back({static_cast<double>(u),
+                                           static_cast<double>(l.error_units(phase, x, column))});
                 }
             if (!found) continue;
             part.label = "phase " + std::to_string(phase);
@@ -71,13 +73,15 @@ std::vector<PlotPanel> listing_error_panels(const CheckedListing& l) {
 }
 
 std::string listing_plot_svg(const CheckedListing& l) {
-    return error_plot_svg(listing_error_panels(l),
-                          l.file + ", " + arithmetic_name(l.arithmetic) +
-                              " arithmetic: the error of each wrong text in units of the 15th digit "
-                              "(shaded: up to half a unit)");
+    return error_plot_svg(
+        listing_error_panels(l),
+        l.file + ", " + arithmetic_name(l.arithmetic) +
+            " arithmetic: the error of each wrong text in units of the 15th digit "
+            "(shaded: up to half a unit)");
 }
 
-bool write_listing_plot(const std::string& path, const CheckedListing& listing, std::string& reason) {
+bool write_listing_plot(const std::string& path, const CheckedListing& listing,
+                        std::string& reason) {
     const std::string svg = listing_plot_svg(listing);
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) {

@@ -29,4 +29,5 @@ std::vector<PlotPanel> listing_error_panels(const CheckedListing& listing);
 std::string listing_plot_svg(const CheckedListing& listing);
 
 // Writes that document to path; false with the reason when it cannot.
-bool write_listing_plot(const std::string& path, const CheckedListing& listing, std::string& reason);
+bool write_listing_plot(const std::string& path, const CheckedListing& listing,
+                        std::string& reason);

@@ -50,9 +50,15 @@ void write_fault(JsonWriter& out, const Fault& f) {
     else
         out.null();
     out.key("printed");
-    if (f.printed.empty()) out.null(); else out.value(f.printed);
+    if (f.printed.empty())
+        out.null();
+    else
+        out.value(f.printed);
     out.key("expected");
-    if (f.expected.empty()) out.null(); else out.value(f.expected);
+    if (f.expected.empty())
+        out.null();
+    else
+        out.value(f.expected);
     out.key("bound");
     if (f.bound_fault) {
         out.begin_object();
@@ -71,9 +77,15 @@ void write_machine(JsonWriter& out, const MachineInfo& m) {
     out.key("note").value(
         "the listing does not say where it was made; this is the machine the check ran on");
     out.key("cpu_vendor");
-    if (m.vendor.empty()) out.null(); else out.value(m.vendor);
+    if (m.vendor.empty())
+        out.null();
+    else
+        out.value(m.vendor);
     out.key("cpu_model_name");
-    if (m.model_name.empty()) out.null(); else out.value(m.model_name);
+    if (m.model_name.empty())
+        out.null();
+    else
+        out.value(m.model_name);
     out.key("cpu_family");
     known_or_null(out, m.family, m.family >= 0);
     out.key("cpu_model");
@@ -81,9 +93,15 @@ void write_machine(JsonWriter& out, const MachineInfo& m) {
     out.key("cpu_stepping");
     known_or_null(out, m.stepping, m.stepping >= 0);
     out.key("cpu_source");
-    if (m.source.empty()) out.null(); else out.value(m.source);
+    if (m.source.empty())
+        out.null();
+    else
+        out.value(m.source);
     out.key("kernel_release");
-    if (m.kernel_release.empty()) out.null(); else out.value(m.kernel_release);
+    if (m.kernel_release.empty())
+        out.null();
+    else
+        out.value(m.kernel_release);
     out.end_object();
 }
 
@@ -110,7 +128,10 @@ void write_listing_record(JsonWriter& out, const CheckedListing& l, const Machin
     out.key("name").value(arithmetic_name(l.arithmetic));
     out.key("evidence").value(evidence_name(l.evidence));
     out.key("marker");
-    if (l.has_marker) out.value(l.marker); else out.null();
+    if (l.has_marker)
+        out.value(l.marker);
+    else
+        out.null();
     out.end_object();
 
     out.key("score");
@@ -126,7 +147,10 @@ void write_listing_record(JsonWriter& out, const CheckedListing& l, const Machin
     out.key("whole").value(l.whole());
     out.key("true_values").value(l.has_true_values);
     out.key("no_true_values");
-    if (l.has_true_values || l.no_true_values.empty()) out.null(); else out.value(l.no_true_values);
+    if (l.has_true_values || l.no_true_values.empty())
+        out.null();
+    else
+        out.value(l.no_true_values);
 
     out.key("phases").begin_array();
     for (const PhaseTally& p : l.phases) {
@@ -150,7 +174,10 @@ void write_listing_record(JsonWriter& out, const CheckedListing& l, const Machin
         write_worst(out, "worst_units", f.units);
         write_worst(out, "worst_relative", f.relative);
         out.key("correct_digits");
-        if (f.units.found) out.value(f.correct_digits()); else out.null();
+        if (f.units.found)
+            out.value(f.correct_digits());
+        else
+            out.null();
         out.end_object();
     }
     out.end_array();

@@ -25,7 +25,8 @@
 inline constexpr int record_schema_version = 1;
 
 // The record of one listing as a member-complete JSON object.
-void write_listing_record(JsonWriter& out, const CheckedListing& listing, const MachineInfo& machine);
+void write_listing_record(JsonWriter& out, const CheckedListing& listing,
+                          const MachineInfo& machine);
 
 // One object for one listing, an array of objects for several; ends in a line end.
 std::string listing_records_json(const std::vector<CheckedListing>& listings,

@@ -119,8 +119,8 @@ MachineInfo this_machine() {
 #ifdef QUILLFEN_HAS_CPUID
     m = machine_from_cpuid();
 #endif
-    const bool complete =
-        !m.vendor.empty() && !m.model_name.empty() && m.family >= 0 && m.model >= 0 && m.stepping >= 0;
+    const bool complete = !m.vendor.empty() && !m.model_name.empty() && m.family >= 0 &&
+                          m.model >= 0 && m.stepping >= 0;
     if (!complete) {
         std::ifstream in("/proc/cpuinfo");
         std::ostringstream text;

@@ -19,10 +19,10 @@
 #include <string_view>
 
 struct MachineInfo {
-    std::string vendor;          // "AuthenticAMD", "GenuineIntel", ...
-    std::string model_name;      // the processor's brand text, trimmed
-    int family = -1;             // display family, as /proc/cpuinfo shows it
-    int model = -1;              // display model
+    std::string vendor;      // "AuthenticAMD", "GenuineIntel", ...
+    std::string model_name;  // the processor's brand text, trimmed
+    int family = -1;         // display family, as /proc/cpuinfo shows it
+    int model = -1;          // display model
     int stepping = -1;
     std::string kernel_release;  // uname -r
     std::string source;          // "cpuid", "/proc/cpuinfo" or "cpuid and /proc/cpuinfo"

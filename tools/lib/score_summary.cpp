@@ -57,13 +57,15 @@ std::vector<std::string> listings_summary_lines(const std::vector<CheckedListing
         if (l.has_score) by_arithmetic[static_cast<int>(l.arithmetic)].push_back(l.score);
     }
     std::vector<std::string> out;
-    out.push_back(std::to_string(listings.size()) + " listings: " + std::to_string(right) + " right, " +
-                  std::to_string(wrong) + " wrong, " + std::to_string(refused) + " refused");
+    out.push_back(std::to_string(listings.size()) + " listings: " + std::to_string(right) +
+                  " right, " + std::to_string(wrong) + " wrong, " + std::to_string(refused) +
+                  " refused");
     int kinds = 0;
     for (const auto& scores : by_arithmetic) kinds += !scores.empty();
     if (kinds <= 1) {
         std::vector<double> all;
-        for (const auto& scores : by_arithmetic) all.insert(all.end(), scores.begin(), scores.end());
+        for (const auto& scores : by_arithmetic)
+            all.insert(all.end(), scores.begin(), scores.end());
         out.push_back(summary_line(summarise_scores(all)));
         return out;
     }

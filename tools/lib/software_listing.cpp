@@ -52,7 +52,8 @@ std::vector<double> software_phase_values(int phase) {
                 const X fc = natural_log((x / x) + x) + r(2);
                 const X add = phase == 7 ? pi_addend : e_addend;
                 if (phase == 7 || phase == 8) {
-                    a = store_double(fa + add), b = store_double(fb + add), c = store_double(fc + add);
+                    a = store_double(fa + add), b = store_double(fb + add),
+                    c = store_double(fc + add);
                 } else {
                     a = store_double(fa), b = store_double(fb), c = store_double(fc);
                 }
