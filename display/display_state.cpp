@@ -4,6 +4,7 @@
 #include <string>
 
 #include "display/cell_presenter.h"
+#include "display/key_wait.h"
 #include "display/program_end.h"
 #include "display/surface_bits.h"
 #include "display/terminal_pixel_presenter.h"
@@ -121,6 +122,9 @@ void presenter_refresh() {
     Presenter* presenter = display_state.presenter;
     if (!presenter->active()) return;
     display_state.pacer.arm(refresh_interval_us, &display_state.refresh_due);
+    // The terminal sends a key only behind a paste it holds back; a picture
+    // with the score in it must wait until the key wait has taken that in.
+    if (paste_waiting()) return;
     presenter->refresh(display_state.surface.cells);
 }
 

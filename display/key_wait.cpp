@@ -20,10 +20,12 @@
 // of the paste: before the picture is shown the fewest bytes are taken from
 // the queue's front until the terminal holds nothing back and room is left
 // (see take_in_paste); the paste's end stays queued, in order, and the first
-// key after the score ends the wait. A process in the background stops, with
-// its process group, until it is brought to the foreground; one that nothing
-// can bring back ends the wait at once. A resize during the wait gets the
-// picture again.
+// key after the score ends the wait. Until then no refresh shows the
+// picture (paste_waiting): a score on the screen while the paste is taken
+// in would invite a key that the terminal queues behind the paste. A
+// process in the background stops, with its process group, until it is
+// brought to the foreground; one that nothing can bring back ends the wait
+// at once. A resize during the wait gets the picture again.
 #include "display/key_wait.h"
 
 #include <poll.h>
@@ -80,7 +82,7 @@ void nudge_terminal() {
 // paste's end stays queued, in order, for the shell.
 void take_in_paste() {
     const int limit = terminal_input_capacity() - key_room;
-    if (terminal_queued_input() <= limit) return;
+    if (!paste_waiting()) return;
     presenter_finish();  // the NULs must not land inside a refresh's sequence
     long quiet_since = now_ms();
     for (;;) {
@@ -100,6 +102,10 @@ void take_in_paste() {
 }
 
 }  // namespace
+
+bool paste_waiting() {
+    return terminal_queued_input() > terminal_input_capacity() - key_room;
+}
 
 void wait_key(std::int32_t seconds) {
     flush_redirected_output();
