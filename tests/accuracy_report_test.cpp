@@ -113,6 +113,9 @@ double plain_true_value(int phase, long x, int column) {
         case Function::power:
             mpfr_mul(r, a, a, MPFR_RNDN);
             break;
+        case Function::none:
+            ADD_FAILURE() << "phase " << phase << " is exact: it has no true value";
+            break;
     }
     if (phase == 1 && column == 0) mpfr_mul_ui(r, r, 2, MPFR_RNDN);
     if (phase == 2 ? column < 2 : late) mpfr_add_d(r, r, listing_draw(phase, x, column), MPFR_RNDN);

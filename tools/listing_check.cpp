@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "tools/lib/accuracy_summary.h"
+#include "tools/lib/exact_values.h"
 #include "tools/lib/listing_check_flow.h"
 #include "tools/lib/listing_compare.h"
 #include "tools/lib/listing_plot.h"
@@ -46,34 +47,33 @@ namespace {
 const char* program_name = "quillfen-check";
 
 void usage(FILE* to) {
-    std::fprintf(
-        to,
-        "usage: %s [--software] [--accuracy] [--json] [--plot FILE.svg] FILE...\n"
-        "       %s --compare [--software] [--json] FIRST SECOND\n"
-        "       %s --help | --version\n"
-        "Checks a listing that quillfen wrote to a file (quillfen > FILE); FILE - reads\n"
-        "standard input. Every value is verified: phases 3 and 4 byte for byte, the others\n"
-        "within a stated bound of their true values (see quillfen-check(1)).\n"
-        "  --software  the listing is of a NO87 run: all of it must match the known\n"
-        "              listing of the software arithmetic (a listing with the NO87 line\n"
-        "              or the software listing's checksum is taken as one without it)\n"
-        "  --accuracy  also report, per function, how many texts are the true value's\n"
-        "              and the worst error, and per phase the texts that are right\n"
-        "  --json      write the record of each check as JSON instead (an array for\n"
-        "              several FILEs; the fields are in quillfen-check(1))\n"
-        "  --plot FILE.svg  also draw the listing's errors against the argument into\n"
-        "              FILE.svg (one FILE)\n"
-        "  --compare   put two listings side by side: the values that differ, which one\n"
-        "              is nearer the true value, and the first differences (with\n"
-        "              --json as one JSON object)\n"
-        "  --help, -h  print this help and exit\n"
-        "  --version   print the version and exit\n"
-        "Several FILEs are checked one by one, then their scores are summarised.\n"
-        "Exit status: 0 the listing is right, 1 it is not, 2 usage error, no listing,\n"
-        "unreadable input or a write error; with several FILEs the highest. With\n"
-        "--compare: 0 no value differs, 1 some do or one listing is shorter, 2 a FILE\n"
-        "could not be checked.\n",
-        program_name, program_name, program_name);
+    std::fprintf(to,
+                 "usage: %s [--software] [--accuracy] [--json] [--plot FILE.svg] FILE...\n"
+                 "       %s --compare [--software] [--json] FIRST SECOND\n"
+                 "       %s --help | --version\n"
+                 "Checks a listing that quillfen wrote to a file (quillfen > FILE); FILE - reads\n"
+                 "standard input. Every value is verified: %s byte for byte, the others\n"
+                 "within a stated bound of their true values (see quillfen-check(1)).\n"
+                 "  --software  the listing is of a NO87 run: all of it must match the known\n"
+                 "              listing of the software arithmetic (a listing with the NO87 line\n"
+                 "              or the software listing's checksum is taken as one without it)\n"
+                 "  --accuracy  also report, per function, how many texts are the true value's\n"
+                 "              and the worst error, and per phase the texts that are right\n"
+                 "  --json      write the record of each check as JSON instead (an array for\n"
+                 "              several FILEs; the fields are in quillfen-check(1))\n"
+                 "  --plot FILE.svg  also draw the listing's errors against the argument into\n"
+                 "              FILE.svg (one FILE)\n"
+                 "  --compare   put two listings side by side: the values that differ, which one\n"
+                 "              is nearer the true value, and the first differences (with\n"
+                 "              --json as one JSON object)\n"
+                 "  --help, -h  print this help and exit\n"
+                 "  --version   print the version and exit\n"
+                 "Several FILEs are checked one by one, then their scores are summarised.\n"
+                 "Exit status: 0 the listing is right, 1 it is not, 2 usage error, no listing,\n"
+                 "unreadable input or a write error; with several FILEs the highest. With\n"
+                 "--compare: 0 no value differs, 1 some do or one listing is shorter, 2 a FILE\n"
+                 "could not be checked.\n",
+                 program_name, program_name, program_name, exact_phases_text(true));
 }
 
 int usage_error(const std::string& what) {
@@ -112,10 +112,8 @@ int report(const CheckedListing& record, const char* path, bool accuracy, bool j
     const bool pinned =
         record.arithmetic == Arithmetic::software && record.verdict == Verdict::right;
     if (!record.has_true_values && record.steps > 0 && !pinned) {
-        std::printf(
-            "%s: %s: not checked: the values of phases 1, 2 and 5 to 8 against their true values "
-            "(%s)\n",
-            program_name, path, record.no_true_values.c_str());
+        std::printf("%s: %s: not checked: the values of %s against their true values (%s)\n",
+                    program_name, path, exact_phases_text(false), record.no_true_values.c_str());
     }
     if (accuracy) {
         if (record.has_true_values) {

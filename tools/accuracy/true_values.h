@@ -12,7 +12,10 @@
 // lies too close to a midpoint between two doubles for p bits, and the whole
 // evaluation is repeated with twice the precision (Ziv's strategy), never
 // guessed. The number text is a function of the double alone, so deciding the
-// double decides the true text too.
+// double decides the true text too. Each phase that is not exact has its own
+// evaluation of its formulas, one per row of the phase table (bench/phases.h),
+// written from the formulas and not from the program's steps; a row without
+// one does not compile.
 //
 // Special cases: values that are exact arithmetic (phase 2, C for x >= 709:
 // x × x; ln 1 = 0 in phase 2, B) come out as a point interval at once. A value
@@ -36,7 +39,8 @@ struct TrueValue {
 inline constexpr int start_precision = 64;
 inline constexpr int max_precision = 1 << 16;
 
-// The true double of value `column` of `phase` at x, starting the search at `precision` bits.
+// The true double of value `column` of `phase` (one that is not exact) at x,
+// starting the search at `precision` bits.
 TrueValue true_value(int phase, long x, int column, int precision = start_precision);
 
 // Frees what MPFR keeps for the calling thread (its constants such as pi):

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr long double pi_addend = 3.1415926;  // the double phase 7 adds
-constexpr long double e_addend = 2.7f;        // the single phase 8 adds
 constexpr long double extended_half_unit = 0x1p-64L;
 constexpr long double double_half_unit = 0x1p-53L;
 
@@ -36,6 +34,9 @@ void function_and_slope(Function f, long double u, long double& value, long doub
         case Function::power:
             value = u * u, slope = 2 * u;
             break;
+        case Function::none:  // the exact phases have no bound
+            value = 0, slope = 0;
+            break;
     }
 }
 
@@ -55,19 +56,20 @@ long double value_bound(int phase, long x, int column, long double exact) {
     // largest value over the shifted interval by the second-order term.
     long double error = (slope + (reduced ? 2 * std::fabs(fu) * (1 + slope) * shift : 0)) * shift +
                         rho * std::fabs(fu);
+    const Phase& row = ::phase(phase);
+    const PhaseValue& form = row.values[column];
     long double sum = std::fabs(fu);
-    if (phase == 1 && column == 0) {  // sine(x) + sine(x)
+    if (form.doubled) {  // f(u) + f(u)
         error *= 2;
         sum *= 2;
         error += extended_half_unit * sum;
     }
-    const bool drawn = phase == 2 ? column < 2 : phase >= 5;
-    if (drawn) {
+    if (form.drawn) {
         sum += 1;
         error += extended_half_unit * sum;
     }
-    if (phase == 7 || phase == 8) {
-        sum += phase == 7 ? pi_addend : e_addend;
+    if (row.addend != 0) {
+        sum += std::fabs(static_cast<long double>(row.addend));
         error += extended_half_unit * sum;
     }
     const long double stored = std::fabs(exact) + error;

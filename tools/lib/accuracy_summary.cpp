@@ -27,27 +27,8 @@ std::string units(long double v) {
 
 }  // namespace
 
-std::string phase_formulas(int phase) {
-    switch (phase) {
-        case 1:
-            return "A = sine(x) + sine(x), B = cosine(x), C = tangent(x)";
-        case 2:
-            return "A = arctangent(x) + r, B = natural_log(x) + r, C = exponential(x) below x = "
-                   "709, else x^2";
-        case 3:
-            return "A = (x + x) + 100 r, B = ((x - x) + x) + 100 r, C = x * x + 100 r";
-        case 4:
-            return "A = (x + x) + r, B = ((x - x) + x) + r, C = ((x / x) + x) + r";
-        case 5:
-        case 6:
-            return "A = cosine(x + x) + r, B = sine((x - x) + x) + r, C = natural_log((x / x) + x) "
-                   "+ r";
-        case 7:
-            return "as phase 5, each plus 3.1415926";
-        case 8:
-            return "as phase 5, each plus 2.7";
-    }
-    return "";
+std::string phase_formulas(int n) {
+    return std::string(phase(n).formulas);
 }
 
 std::vector<std::string> accuracy_lines(const CheckedListing& record) {
@@ -82,9 +63,9 @@ std::vector<std::string> accuracy_lines(const CheckedListing& record) {
                              percent(p.equal, p.values), phase_formulas(p.phase).c_str()));
     }
     out.push_back(
-        "x is the step, the loop value 1 to 50000 of each phase; A, B and C are the step's three "
-        "values, "
-        "in that order on its line; r is a fresh pseudo-random draw.");
+        "x is the step, the loop value 1 to " + std::to_string(steps_per_phase) +
+        " of each phase; A, B and C are the step's three values, in that order on its line; r is "
+        "a fresh pseudo-random draw.");
     out.push_back(
         "A true value is the step's formula evaluated exactly on the same draws and rounded once "
         "to double; "

@@ -15,6 +15,7 @@
 
 #include "bench/bench_driver.h"
 #include "display/number_text.h"
+#include "tools/lib/exact_values.h"
 #include "tools/lib/listing_input.h"
 #include "tools/lib/listing_layout.h"
 #include "tools/lib/software_listing.h"
@@ -48,17 +49,11 @@ bool canonical_value(std::string_view text, double& value) {
     return format_double(value).view() == text;
 }
 
-// The exact value of phase 3 or 4: no operation rounds (x and the draws have
-// 24 bits, the draw times 100 fits 31), so extended arithmetic gives it.
-double exact_phase_value(int phase, long x, int column) {
-    const long double lx = static_cast<long double>(x);
-    const long double r = listing_draw(phase, x, column);
-    const long double scale = phase == 3 ? 100.0L : 1.0L;
-    long double left = column == 0   ? lx + lx
-                       : column == 1 ? (lx - lx) + lx
-                       : phase == 3  ? lx * lx
-                                     : (lx / lx) + lx;
-    return static_cast<double>(left + r * scale);
+// The first phase that is exact: the one a fault of the exact phases' checksum names.
+int first_exact_phase() {
+    int n = 1;
+    while (n < phase_count && !phase(n).exact) ++n;
+    return n;
 }
 
 // Whether two doubles print alike (a printed value is the double its text reads as).
@@ -67,7 +62,7 @@ bool same_text(double a, double b) {
 }
 
 #ifdef QUILLFEN_ACCURACY
-// The check's rule for a value of phases 1, 2 and 5 to 8.
+// The check's rule for a value of a phase that is not exact.
 bool outside_bound(int phase, long x, int column, double printed, long double exact) {
     return std::fabs(text_value(printed) - exact) > value_bound(phase, x, column, exact);
 }
@@ -261,9 +256,9 @@ class Checker {
                                                                             : "") +
                     ")");
         }
-        if (phase == 3 || phase == 4) {
+        if (::phase(phase).exact) {
             for (int c = 0; c < 3; ++c) {
-                const double truth = exact_phase_value(phase, x, c);
+                const double truth = exact_value(phase, x, c);
                 if (format_double(truth).view() != texts[c]) {
                     fault(Verdict::wrong, line, phase, x, c,
                           "line " + std::to_string(line) + ": " + place(phase, x, c) + " is " +
@@ -289,7 +284,7 @@ class Checker {
         const long line = in_.line();
         bool found = false;
         const std::string_view text = in_.peek_line(longest_result, found);
-        constexpr std::string_view label = "Result: ";
+        constexpr std::string_view label = result_label;
         if (!found) {
             if (input_trouble()) return;
             return fault(
@@ -347,9 +342,10 @@ class Checker {
 
     void check_checksums() {
         if (exact_sum_ != known_exact_phases_checksum) {
-            return fault(Verdict::wrong, 0, 3, 0, -1,
-                         "phases 3 and 4 differ from the known listing (checksum " +
-                             hex(exact_sum_) + ", known " + hex(known_exact_phases_checksum) + ")");
+            return fault(Verdict::wrong, 0, first_exact_phase(), 0, -1,
+                         std::string(exact_phases_text(true)) +
+                             " differ from the known listing (checksum " + hex(exact_sum_) +
+                             ", known " + hex(known_exact_phases_checksum) + ")");
         }
         if (rec_.arithmetic == Arithmetic::software && full_sum_ != known_software_listing_checksum)
             locate_software_difference();
@@ -466,7 +462,7 @@ class Checker {
             const long x = static_cast<long>(i / 3 % steps_per_phase) + 1;
             const int column = static_cast<int>(i % 3);
             if (!of_functions) {
-                const double v = exact_phase_value(phase, x, column);
+                const double v = exact_value(phase, x, column);
                 rec_.true_double[i] = v;
                 rec_.exact[i] = v;
             }
@@ -574,8 +570,8 @@ class Checker {
 
     std::string summary() const {
         if (rec_.verdict != Verdict::right) return rec_.fault.what;
-        std::string s = "listing ok: " + std::to_string(all_steps) +
-                        " steps follow the layout, phases 3 and 4 match";
+        std::string s = "listing ok: " + std::to_string(all_steps) + " steps follow the layout, " +
+                        exact_phases_text(true) + " match";
         if (rec_.arithmetic == Arithmetic::software) {
             s += ", the whole software listing matches";
             if (rec_.evidence == ArithmeticEvidence::marker)
@@ -595,8 +591,8 @@ ValueJudgement judge_value(const CheckedListing& record, int phase, long x, int 
                            std::string_view text) {
     double value = 0;
     if (!canonical_value(text, value)) return ValueJudgement::not_a_number;
-    if (phase == 3 || phase == 4)
-        return format_double(exact_phase_value(phase, x, column)).view() == text
+    if (::phase(phase).exact)
+        return format_double(exact_value(phase, x, column)).view() == text
                    ? ValueJudgement::right
                    : ValueJudgement::not_exact;
 #ifdef QUILLFEN_ACCURACY
