@@ -8,9 +8,11 @@
 // its sum has been evaluated, in the order A, B, C.
 //
 // A row holds everything that is known of a phase: its step (the code that
-// runs), the tail it prints after value C, whether it is exact arithmetic,
-// and what each value is made of (the elementary function and its argument,
-// a draw, an addend) for the tools that check a listing without running it.
+// runs, written here above the table and forced inline, so that the loop
+// phases.cpp makes of each row has the step in it as if written there), the
+// tail it prints after value C, whether it is exact arithmetic, and what
+// each value is made of (the elementary function and its argument, a draw,
+// an addend) for the tools that check a listing without running it.
 // The number of phases is the table's size; the driver, the listing checker,
 // the accuracy report and the tests all read the rows rather than knowing a
 // phase by its number. The row's description states the formula only as far
@@ -19,11 +21,13 @@
 #pragma once
 
 #include <cstddef>
+#include <iterator>
 #include <string_view>
 
+#include "common/arithmetic.h"
+#include "common/services.h"
+#include "common/soft_extended.h"
 #include "common/types.h"
-
-struct SoftExtended;
 
 // The steps of each phase: x = 1 to steps_per_phase.
 inline constexpr long steps_per_phase = 50000;
@@ -103,21 +107,123 @@ struct Phase {
 inline constexpr double pi_addend = 3.1415926;  // the double nearest 3.1415926, not pi
 inline constexpr single e_addend = 2.7f;        // 2.7000000476837158203125
 
-// The steps of the rows (phases.cpp); phases 5 and 6 share one.
+// The loop value and the last step's values; static, as every program variable.
+extern single loop_value;
+extern double value_a, value_b, value_c;
+
+// The steps, one per row (phases 5 and 6 share one): each evaluates and
+// stores A, B and C at loop_value. They are here, beside their rows, and
+// forced inline, so that each phase's loop (phases.cpp) has its step written
+// into it as if by hand: the loop is the measured work.
+namespace phase_steps {
+
+// The constants keep their own types: that fixes the exact value used.
+inline constexpr single two = 2.0f;
+inline constexpr single hundred = 100.0f;
+
+// Forced inline: link-time optimisation otherwise leaves them as calls in
+// the software arithmetic's phase loop, about a twentieth of its span.
 template <class X>
-void phase_1_step();
+[[gnu::always_inline]] inline X x_value() {
+    return widen<X>(loop_value);
+}
+
 template <class X>
-void phase_2_step();
+[[gnu::always_inline]] inline X draw() {
+    return widen<X>(next_random());
+}
+
 template <class X>
-void phase_3_step();
+[[gnu::always_inline]] inline void phase_1() {
+    X first = sine(x_value<X>());
+    X second = sine(x_value<X>());
+    value_a = store_double(first + second);
+    value_b = store_double(cosine(x_value<X>()));
+    value_c = store_double(tangent(x_value<X>()));
+}
+
 template <class X>
-void phase_4_step();
+[[gnu::always_inline]] inline void phase_2() {
+    X a = arctangent(x_value<X>());
+    value_a = store_double(a + draw<X>());
+    X b = natural_log(x_value<X>());
+    value_b = store_double(b + draw<X>());
+    if (compare_values(x_value<X>(), widen<X>(power_from)) != Ordering::less) {
+        value_c = store_double(power(x_value<X>(), widen<X>(two)));
+    } else {
+        value_c = store_double(exponential(x_value<X>()));
+    }
+}
+
 template <class X>
-void phase_5_step();
+[[gnu::always_inline]] inline void phase_3() {
+    X x = x_value<X>();
+    X a = x + x;
+    value_a = store_double(a + draw<X>() * widen<X>(hundred));
+    X b = (x - x) + x;
+    value_b = store_double(b + draw<X>() * widen<X>(hundred));
+    X c = x * x;
+    value_c = store_double(c + draw<X>() * widen<X>(hundred));
+}
+
 template <class X>
-void phase_7_step();
+[[gnu::always_inline]] inline void phase_4() {
+    X x = x_value<X>();
+    X a = x + x;
+    value_a = store_double(a + draw<X>());
+    X b = (x - x) + x;
+    value_b = store_double(b + draw<X>());
+    X c = (x / x) + x;
+    value_c = store_double(c + draw<X>());
+}
+
+// Phases 5 to 8 share their formulas; 7 and 8 add a constant last.
 template <class X>
-void phase_8_step();
+[[gnu::always_inline]] inline X function_a() {
+    X x = x_value<X>();
+    X f = cosine(x + x);
+    return f + draw<X>();
+}
+
+template <class X>
+[[gnu::always_inline]] inline X function_b() {
+    X x = x_value<X>();
+    X f = sine((x - x) + x);
+    return f + draw<X>();
+}
+
+template <class X>
+[[gnu::always_inline]] inline X function_c() {
+    X x = x_value<X>();
+    X f = natural_log((x / x) + x);
+    return f + draw<X>();
+}
+
+template <class X>
+[[gnu::always_inline]] inline void phase_5() {
+    value_a = store_double(function_a<X>());
+    value_b = store_double(function_b<X>());
+    value_c = store_double(function_c<X>());
+}
+
+template <class X, class Addend>
+[[gnu::always_inline]] inline void with_addend(Addend addend) {
+    value_a = store_double(function_a<X>() + widen<X>(addend));
+    value_b = store_double(function_b<X>() + widen<X>(addend));
+    value_c = store_double(function_c<X>() + widen<X>(addend));
+}
+
+template <class X>
+[[gnu::always_inline]] inline void phase_7() {
+    with_addend<X>(pi_addend);
+}
+
+template <class X>
+[[gnu::always_inline]] inline void phase_8() {
+    with_addend<X>(e_addend);
+}
+
+}  // namespace phase_steps
 
 // The values the rows are made of.
 namespace phase_values {
@@ -143,24 +249,24 @@ inline constexpr std::string_view formulas_5 =
 template <class X>
 inline constexpr Phase phase_table[] = {
     // step, tail, exact, A, B, C, addend, formulas
-    {phase_1_step<X>, "    ", false, phase_values::twice_sine, phase_values::cosine,
+    {phase_steps::phase_1<X>, "    ", false, phase_values::twice_sine, phase_values::cosine,
      phase_values::tangent, 0, "A = sine(x) + sine(x), B = cosine(x), C = tangent(x)"},
-    {phase_2_step<X>, " ", false, phase_values::arctangent_drawn, phase_values::log_drawn,
+    {phase_steps::phase_2<X>, " ", false, phase_values::arctangent_drawn, phase_values::log_drawn,
      phase_values::exponential_then_power, 0,
      "A = arctangent(x) + r, B = natural_log(x) + r, C = exponential(x) below x = 709, else x^2"},
-    {phase_3_step<X>, " ", true, phase_values::arithmetic_drawn, phase_values::arithmetic_drawn,
-     phase_values::arithmetic_drawn, 0,
+    {phase_steps::phase_3<X>, " ", true, phase_values::arithmetic_drawn,
+     phase_values::arithmetic_drawn, phase_values::arithmetic_drawn, 0,
      "A = (x + x) + 100 r, B = ((x - x) + x) + 100 r, C = x * x + 100 r"},
-    {phase_4_step<X>, " ", true, phase_values::arithmetic_drawn, phase_values::arithmetic_drawn,
-     phase_values::arithmetic_drawn, 0,
+    {phase_steps::phase_4<X>, " ", true, phase_values::arithmetic_drawn,
+     phase_values::arithmetic_drawn, phase_values::arithmetic_drawn, 0,
      "A = (x + x) + r, B = ((x - x) + x) + r, C = ((x / x) + x) + r"},
-    {phase_5_step<X>, " ", false, phase_values::cosine_2x_drawn, phase_values::sine_drawn,
+    {phase_steps::phase_5<X>, " ", false, phase_values::cosine_2x_drawn, phase_values::sine_drawn,
      phase_values::log_x_plus_1_drawn, 0, phase_values::formulas_5},
-    {phase_5_step<X>, " ", false, phase_values::cosine_2x_drawn, phase_values::sine_drawn,
+    {phase_steps::phase_5<X>, " ", false, phase_values::cosine_2x_drawn, phase_values::sine_drawn,
      phase_values::log_x_plus_1_drawn, 0, phase_values::formulas_5},
-    {phase_7_step<X>, " ", false, phase_values::cosine_2x_drawn, phase_values::sine_drawn,
+    {phase_steps::phase_7<X>, " ", false, phase_values::cosine_2x_drawn, phase_values::sine_drawn,
      phase_values::log_x_plus_1_drawn, pi_addend, "as phase 5, each plus 3.1415926"},
-    {phase_8_step<X>, " ", false, phase_values::cosine_2x_drawn, phase_values::sine_drawn,
+    {phase_steps::phase_8<X>, " ", false, phase_values::cosine_2x_drawn, phase_values::sine_drawn,
      phase_values::log_x_plus_1_drawn, static_cast<double>(e_addend), "as phase 5, each plus 2.7"},
 };
 
@@ -189,10 +295,6 @@ constexpr bool values_fit_exactness() {
 }
 static_assert(values_fit_exactness(), "an exact phase applies no function, the others do");
 }  // namespace phase_checks
-
-// The loop value and the last step's values; static, as every program variable.
-extern single loop_value;
-extern double value_a, value_b, value_c;
 
 // Runs phase n (1 to phase_count) to its end: x = 1 to steps_per_phase.
 template <class X>
