@@ -22,4 +22,4 @@ std::vector<double> software_phase_values(int phase);
 // FNV-1a over the bytes of each phase of the software listing, phase 1 first:
 // a listing that matches most of them and not all is a software listing with
 // a fault, even when it carries no NO87 line.
-extern const std::uint64_t known_software_phase_checksums[phase_count];
+extern const std::uint64_t known_software_phase_checksums[];  // phase_count of them
