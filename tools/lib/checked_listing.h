@@ -13,8 +13,9 @@
 // read its printed and its true value (check_listing_path and its siblings in
 // tools/lib/listing_check_flow.h fill it).
 //
-// Places: phase 1 to 8, x (the step) 1 to 50000, column 0 = A, 1 = B, 2 = C.
-// Value index: ((phase - 1) * 50000 + x - 1) * 3 + column.
+// Places: phase 1 to phase_count, x (the step) 1 to steps_per_phase, column
+// 0 = A, 1 = B, 2 = C (bench/phases.h).
+// Value index: ((phase - 1) * steps_per_phase + x - 1) * 3 + column.
 #pragma once
 
 #include <cmath>
@@ -59,7 +60,7 @@ struct Fault {
     bool found = false;
     long line = 0;                // line of the file, from 1; 0 when not of one line
     int phase = 0;                // 1 to 8, 0 when not in a step (banner, result line, file)
-    long step = 0;                // x, 1 to 50000; 0 when not in a step
+    long step = 0;                // x, 1 to steps_per_phase; 0 when not in a step
     int column = -1;              // 0 = A, 1 = B, 2 = C; -1 when not of one value
     std::string what;             // one line for the user, without the program's or file's name
     std::string printed;          // the text found, sign position first; empty when not of a value

@@ -7,16 +7,11 @@
 #include <string>
 #include <string_view>
 
-#include "bench/phases.h"
-
-// The phases and their steps are the program's own table (bench/phases.h).
-constexpr int listing_phases = phase_count;
-
 // FNV-1a over the bytes of phases 3 and 4 of a correct listing. Those phases
 // are exact arithmetic, so every correct run on every machine gives these.
 extern const std::uint64_t known_exact_phases_checksum;
 
-// FNV-1a over the bytes of all eight phases of a run in software arithmetic
+// FNV-1a over the bytes of all the phases of a run in software arithmetic
 // (NO87). That arithmetic is integer code, so its whole listing is the same on
 // every machine, phases 1, 2 and 5 to 8 included.
 extern const std::uint64_t known_software_listing_checksum;
