@@ -177,23 +177,25 @@ template <class X>
     value_c = store_double(c + draw<X>());
 }
 
-// Phases 5 to 8 share their formulas; 7 and 8 add a constant last.
+// Phases 5 to 8 share their formulas; 7 and 8 add a constant last. These
+// three are left to the compiler: in the software arithmetic it keeps them
+// as calls shared by the four loops, which is faster than four copies.
 template <class X>
-[[gnu::always_inline]] inline X function_a() {
+X function_a() {
     X x = x_value<X>();
     X f = cosine(x + x);
     return f + draw<X>();
 }
 
 template <class X>
-[[gnu::always_inline]] inline X function_b() {
+X function_b() {
     X x = x_value<X>();
     X f = sine((x - x) + x);
     return f + draw<X>();
 }
 
 template <class X>
-[[gnu::always_inline]] inline X function_c() {
+X function_c() {
     X x = x_value<X>();
     X f = natural_log((x / x) + x);
     return f + draw<X>();
