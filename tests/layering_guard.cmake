@@ -54,7 +54,10 @@ set(cases
   "frame     bench/bench_driver.h            builds"
   "frame     numeric/day_clock.h             builds")
 
-# The symbol's declaration as the probe writes it, then the outcome.
+# The symbol's declaration as the probe writes it, then the outcome. A
+# static link brings what a library's links need too, so bench's line holds
+# platform/ (for display/ and numeric/); no case can refuse bench a symbol of
+# platform, and its include root is what keeps it from platform's headers.
 set(link_cases
   # layer   | symbol (of its folder, or of another)              | outcome
   "common   | bool software_arithmetic_in_use()                  | links"
@@ -64,6 +67,8 @@ set(link_cases
   "bench    | void bench_driver()                                | links"
   "frame    | void run_program(void (*)())                       | links"
   "platform | bool software_arithmetic_in_use()                  | refused"
+  "platform | void locate(int, int)                              | refused"
+  "common   | int terminal_fd()                                  | refused"
   "common   | void locate(int, int)                              | refused"
   "common   | float next_random()                                | refused"
   "display  | float next_random()                                | refused"
