@@ -3,11 +3,11 @@
 // includes this header and nothing else of the other subsystems.
 //
 // The operations are declared here, in the layer every folder may include,
-// and defined by the folder that each group's heading names. The
-// build states the same split: each providing folder has a CMake target of
-// its group (quillfen_services_display, quillfen_services_numeric) that
-// brings its library, and bench/ links common plus those groups, so its link
-// needs are exactly this header's. The calls stay plain direct calls, which
+// and defined by the folder that each group's heading names. The build
+// states the same split: each defining folder has a CMake target for its
+// group (quillfen_services_display, quillfen_services_numeric) that brings
+// its library, and bench/ links common plus those groups, so its link needs
+// are exactly this header's. The calls stay plain direct calls, which
 // link-time optimisation inlines into the phase loop; a table of function
 // pointers would hide them from it. An operation added here goes into the
 // group of the folder that defines it.
