@@ -18,6 +18,7 @@ bool starts_with(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
 
+// Whether the environment shows the sign; an empty value shows nothing.
 bool shows(const EnvironmentLookup& lookup, const EnvironmentSign& sign) {
     const std::string_view value = value_of(lookup, sign.variable);
     if (value.empty()) return false;
@@ -32,6 +33,7 @@ bool shows(const EnvironmentLookup& lookup, const EnvironmentSign& sign) {
     return false;
 }
 
+// Whether the environment shows any of the protocol's signs.
 bool announces(const EnvironmentLookup& lookup, const PixelProtocol& protocol) {
     for (const EnvironmentSign& sign : protocol.announced_by)
         if (shows(lookup, sign)) return true;

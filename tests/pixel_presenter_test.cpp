@@ -149,6 +149,7 @@ TEST_F(PixelPresenterTest, ARefreshSendsWhatTheProtocolSendsForAChange) {
         std::string change, whole;
         if (&protocol == &sixel) encode_sixel(cells, &before, 1, change);
         if (&protocol == &kitty) encode_kitty(cells, &before, 1, kitty_id, change);
+        ASSERT_FALSE(change.empty()) << protocol.name << ": its encoder's change belongs here";
         protocol.encode(cells, nullptr, 1, whole);
         EXPECT_EQ(fresh.received, change) << protocol.name;
         EXPECT_EQ(fresh.received == whole, protocol.whole_pictures) << protocol.name;
