@@ -18,10 +18,24 @@
 #pragma once
 
 #include <csignal>
+#include <cstddef>
 #include <string_view>
 
 // Writes all of bytes to standard output, or as much as it accepts.
 void write_stdout_bytes(std::string_view bytes);
+
+// Writes the length bytes at bytes to standard output, storing in *done after
+// each piece how many have gone out (so a handler writing the tail starts
+// after them); stops at a write that fails (the error noted) or takes nothing.
+void write_stdout_counted(const char* bytes, std::size_t length, volatile std::sig_atomic_t* done);
+
+// From now on a closed pipe on standard output is a write error (EPIPE),
+// not the end of the process.
+void stdout_survive_closed_pipe();
+
+// From now on a file grown past the size limit is a write error (EFBIG), not
+// the end of the process.
+void stdout_survive_size_limit();
 
 // Notes a failed write on standard output (errno value); EPIPE is not noted.
 void note_stdout_error(int error_number);

@@ -25,8 +25,6 @@
 // is shown; it moves bytes and modes.
 #pragma once
 
-#include <termios.h>
-
 #include <cstddef>
 #include <cstdint>
 
@@ -48,9 +46,6 @@ bool terminal_open_device(const char* path);
 
 // Whether a terminal display is in use (terminal_open found one).
 bool terminal_present();
-
-// The terminal's file descriptor, -1 when there is none.
-int terminal_fd();
 
 // The terminal's current size; {0, 0} when it cannot be read.
 TerminalSize terminal_size();
@@ -91,6 +86,11 @@ void terminal_watch_keys(int count);
 // Ends terminal_watch_keys: input settings as the other modes in force want them.
 void terminal_stop_watching_keys();
 
+// Sleeps until the terminal reports input (as terminal_watch_keys set it),
+// timeout_ms pass (-1: no limit) or a signal is handled; false when the
+// terminal reports an error or a hang-up instead, true otherwise.
+bool terminal_wait_input(int timeout_ms);
+
 // Number of bytes queued in the terminal's input, unread.
 int terminal_queued_input();
 
@@ -116,12 +116,6 @@ void terminal_resume_output();
 // in the background and nothing can bring it back (an orphaned process
 // group, SIGTTOU ignored): the terminal is the shell's for good.
 bool terminal_wait_foreground();
-
-// A keystroke prompt on descriptor fd changes its settings from saved to
-// silent: noted, so that a stop and continue put silent back and a fatal
-// signal gives saved back. terminal_prompt_end: the prompt gave saved back.
-void terminal_prompt_begin(int fd, const termios& saved, const termios& silent);
-void terminal_prompt_end();
 
 // Writes what the terminal takes now without waiting; returns the count written
 // (0 when it takes nothing now, -1 when the terminal is gone).
