@@ -3,7 +3,7 @@
 //
 // A program started with one of them closed (quillfen >&-) would otherwise
 // get the next file it opens, the terminal for one, on that number, and then
-// write the listing into the terminal as if it were standard output. Each
+// write what is meant for standard output into the terminal. Each
 // closed one is opened on /dev/null: a closed standard output becomes a
 // redirected run whose text goes nowhere, a closed standard input one without
 // a keyboard on it.

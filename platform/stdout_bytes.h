@@ -1,6 +1,8 @@
-// StdoutBytes: unbuffered writes to standard output for the frame's own texts
-// (the NO87 text at start-up, the error report, the pause prompt), the record
-// of the first write error, and the tail written when a signal ends the run.
+// StdoutBytes: unbuffered writes to standard output for the program's own
+// texts (a text at start-up, an error report, a prompt) and for a buffer it
+// gathers, the record of the first write error, the tail written when a
+// signal ends the process, and write errors in place of the signals that a
+// closed pipe or a size limit would send.
 //
 // Each call hands the bytes straight to the file descriptor, retrying partial
 // writes and interrupted calls, so they land in order with anything written
@@ -9,7 +11,7 @@
 // than a closed pipe (whose reader chose to stop reading) is kept, so that
 // the end of the run can say the output is incomplete.
 //
-// The tail: a buffer that another component fills (the redirected listing)
+// The tail: a buffer that another component fills (text gathered for standard output)
 // is registered with two counters: how far it has been written out, and how
 // far it holds whole lines (its committed length, which only grows after a
 // whole line is in). A handler for a fatal signal writes the bytes between

@@ -40,7 +40,7 @@ struct TerminalSize {
 // Later calls return the first answer.
 bool terminal_open();
 
-// For benchmarks: opens the terminal device at path in place of the
+// For speed measurements: opens the terminal device at path in place of the
 // controlling terminal; as terminal_open.
 bool terminal_open_device(const char* path);
 
@@ -125,7 +125,7 @@ long terminal_write_some(const char* bytes, std::size_t length);
 // the terminal took less than all in that time.
 bool terminal_write_all(const char* bytes, std::size_t length, int timeout_ms);
 
-// For benchmarks: count of bytes the terminal has taken from this process so far.
+// For speed measurements: count of bytes the terminal has taken from this process so far.
 std::uint64_t terminal_bytes_written();
 
 // Waits until the terminal has taken everything written so far.

@@ -156,7 +156,7 @@ bool read_entry(TerminalCapabilities& caps, CursorMoveTable moves) {
     copy(caps.take, plain(smcup).text);
     append(caps.take, civis.text);
 
-    // Surface colours: white on black by the entry's colour count.
+    // The drawing colours: white on black by the entry's colour count.
     char colours[64] = "";
     append(colours, sgr0.text);
     const int count = tigetnum(const_cast<char*>("colors"));

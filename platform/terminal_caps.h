@@ -33,7 +33,7 @@
 // string the record expands that takes string parameters), or no terminfo
 // database is taken as xterm-compatible; terminal_caps_problem says which,
 // for a line after the run. An entry without cursor addressing (dumb,
-// hard-copy terminals) cannot show the surface: can_address is false.
+// hard-copy terminals) cannot be drawn on by cell: can_address is false.
 #pragma once
 
 #include <cstddef>

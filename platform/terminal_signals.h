@@ -16,7 +16,7 @@
 // foreground again.
 //
 // Special cases: a signal that was ignored when the process started stays
-// ignored (nohup keeps working): so SIGINT, which the run frame ignores, and
+// ignored (nohup keeps working): so SIGINT once ignore_interrupt_signal has been called, and
 // SIGPIPE and SIGXFSZ where the output path ignores them (StdoutBytes).
 // SIGFPE belongs to the arithmetic fault handler (ArithmeticFault), which
 // calls terminal_restore_for_signal for one sent from elsewhere; SIGALRM
