@@ -27,25 +27,32 @@ void alarm_after(int milliseconds) {
     setitimer(ITIMER_REAL, &shot, nullptr);
 }
 
-TEST(MonotonicTime, ASleepEndsWhenASignalIsHandled) {
-    alarms = 0;
-    alarm_after(50);
-    const long start = monotonic_ms();
-    sleep_ms(20000);
-    const long slept = monotonic_ms() - start;
-    EXPECT_EQ(alarms, 1);
-    // Far above the 50 ms, far below the 20 s: a machine under load still passes.
-    EXPECT_LT(slept, 10000);
-}
+struct SleepCase {
+    const char* name;
+    void (*sleep)(int milliseconds);
+    int length_ms;
+    bool ends_at_signal;
+};
 
-TEST(MonotonicTime, APauseSleepsItsWholeLengthThroughSignals) {
-    alarms = 0;
-    alarm_after(20);
-    const long start = monotonic_ms();
-    pause_ms(300);
-    const long slept = monotonic_ms() - start;
-    EXPECT_EQ(alarms, 1);
-    EXPECT_GE(slept, 300);
+const SleepCase sleep_cases[] = {
+    {"sleep_ms ends when the signal is handled", sleep_ms, 20000, true},
+    {"pause_ms sleeps its whole length", pause_ms, 300, false},
+};
+
+TEST(MonotonicTime, EachSleepMeetsASignalAsItSays) {
+    for (const SleepCase& c : sleep_cases) {
+        alarms = 0;
+        alarm_after(20);
+        const long start = monotonic_ms();
+        c.sleep(c.length_ms);
+        const long slept = monotonic_ms() - start;
+        EXPECT_EQ(alarms, 1) << c.name;
+        if (c.ends_at_signal)
+            // Far above the 20 ms, far below the 20 s: a machine under load still passes.
+            EXPECT_LT(slept, c.length_ms / 2) << c.name;
+        else
+            EXPECT_GE(slept, c.length_ms) << c.name;
+    }
 }
 
 }  // namespace
