@@ -16,9 +16,8 @@
 // write error is said there too and the status becomes 1.
 #include "display/program_end.h"
 
-#include <string.h>
-
 #include <cstdlib>
+#include <cstring>
 
 #include "common/services.h"
 #include "display/display_state.h"
@@ -36,8 +35,8 @@ namespace {
 // One line on standard error for output a write error lost.
 void report_lost_output(int error_number) {
     char line[256] = "quillfen: standard output: ";
-    std::size_t n = strlen(line);
-    const char* reason = strerror(error_number);
+    std::size_t n = std::strlen(line);
+    const char* reason = std::strerror(error_number);
     const char* tail = "; the listing is incomplete\n";
     for (const char* p = reason; *p != '\0' && n < sizeof line - 40; ++p) line[n++] = *p;
     for (const char* p = tail; *p != '\0'; ++p) line[n++] = *p;
@@ -56,7 +55,7 @@ std::size_t after_run_used = 0;
 
 void note_after_run(std::string_view line) {
     if (line.size() > sizeof after_run - after_run_used) return;
-    memcpy(after_run + after_run_used, line.data(), line.size());
+    std::memcpy(after_run + after_run_used, line.data(), line.size());
     after_run_used += line.size();
 }
 
