@@ -10,9 +10,9 @@
 // any terminal. The surface's colours are sent explicitly (white on black),
 // not the terminal's defaults. The bytes for the colours, the clearing, the
 // cursor moves and the refresh's bracket (a synchronized update, so the
-// terminal shows a refresh whole) come from the terminal's capability record; without
-// one the xterm bytes are used. Cells outside the terminal's current size
-// are not sent.
+// terminal shows a refresh whole) come from the terminal's capability
+// record; without one the xterm bytes are used. Cells outside the
+// terminal's current size are not sent.
 //
 // This is pure computation over plain records: no host calls.
 #pragma once

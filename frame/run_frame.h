@@ -10,9 +10,10 @@
 // the arithmetic settings and their trap are put in force; Ctrl-C is made inert
 // by ignoring its signal for the whole run; whether standard input and standard
 // output are a terminal is recorded (the run's console is its terminal, hence
-// the fields' names) and the printed text's destination fixed from it; every clock reading is made
-// to write out the buffered text first, so the timed span ends after the whole listing is written;
-// start_console; the presenter is chosen from the environment (DisplayChoice: QUILLFEN_DISPLAY,
+// the fields' names) and the printed text's destination fixed from it; every
+// clock reading is made to write out the buffered text first, so the timed
+// span ends after the whole listing is written; start_console; the presenter
+// is chosen from the environment (DisplayChoice: QUILLFEN_DISPLAY,
 // else the terminal's own variables; cells where nothing says graphics); the
 // driver, which never returns.
 //

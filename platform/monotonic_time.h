@@ -14,7 +14,8 @@
 // Milliseconds on the monotonic clock.
 long monotonic_ms();
 
-// Sleeps milliseconds (0: returns at once), or less when a signal is handled meanwhile.
+// Sleeps milliseconds (0: returns at once), or less when a signal is
+// handled meanwhile.
 void sleep_ms(int milliseconds);
 
 // Sleeps the whole of milliseconds, through any signals handled meanwhile.

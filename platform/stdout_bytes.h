@@ -11,12 +11,12 @@
 // than a closed pipe (whose reader chose to stop reading) is kept, so that
 // the end of the run can say the output is incomplete.
 //
-// The tail: a buffer that another component fills (text gathered for standard output)
-// is registered with two counters: how far it has been written out, and how
-// far it holds whole lines (its committed length, which only grows after a
-// whole line is in). A handler for a fatal signal writes the bytes between
-// the two, so the file ends at the last complete line. That write waits for
-// a pipe at most a second and then gives up.
+// The tail: a buffer that another component fills (text gathered for
+// standard output) is registered with two counters: how far it has been
+// written out, and how far it holds whole lines (its committed length, which
+// only grows after a whole line is in). A handler for a fatal signal writes
+// the bytes between the two, so the file ends at the last complete line.
+// That write waits for a pipe at most a second and then gives up.
 #pragma once
 
 #include <csignal>

@@ -86,7 +86,8 @@ void install_unless_ignored(int signal_number, void (*handler)(int), int flags) 
 // On continuing in the foreground the terminal is taken again: the settings
 // the program last put in force (the prompt's while it shows, the run's
 // otherwise, whatever the shell did meanwhile) and the screen, and the resize
-// flag is set so that the whole screen is sent again. In the background nothing is touched:
+// flag is set so that the whole screen is sent again. In the background
+// nothing is touched:
 // the terminal stays held until a continue finds the process in the
 // foreground. A process continued in the background after a stop it could
 // not see (SIGSTOP) gives the terminal back now, the shell's screen with it.
