@@ -52,7 +52,7 @@ TimeOfDay time_of_day_after_output() {
 void choose_presenter() {
     const DisplayChoice choice = choose_display([](const char* name) { return std::getenv(name); });
     note_after_run(choice.warning);
-    use_display(choice.kind, choice.chosen);
+    use_display(choice.pixels, choice.chosen);
 }
 
 }  // namespace
