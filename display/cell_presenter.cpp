@@ -19,14 +19,13 @@
 // on.
 #include "display/cell_presenter.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 
 #include "common/types.h"
 #include "display/cell_character_map.h"
 #include "display/font.h"
 #include "display/terminal_refresh.h"
+#include "platform/stderr_bytes.h"
 #include "platform/terminal.h"
 
 namespace {
@@ -42,7 +41,7 @@ void refuse_size(TerminalSize found) {
         std::snprintf(line, sizeof line,
                       "quillfen: terminal is %dx%d, needs at least %dx%d (columns x rows); %s\n",
                       found.columns, found.rows, cell_grid_columns, cell_grid_rows, refusal_error);
-    if (n > 0) (void)!write(STDERR_FILENO, line, static_cast<std::size_t>(n));
+    if (n > 0) write_stderr_bytes({line, static_cast<std::size_t>(n)});
 }
 
 void refuse_type(const char* name) {
@@ -51,7 +50,7 @@ void refuse_type(const char* name) {
                           "quillfen: terminal type '%s' cannot move the cursor, so it cannot "
                           "show the surface; set TERM to the terminal's real type; %s\n",
                           name, refusal_error);
-    if (n > 0) (void)!write(STDERR_FILENO, line, static_cast<std::size_t>(n));
+    if (n > 0) write_stderr_bytes({line, static_cast<std::size_t>(n)});
 }
 
 // The terminal's size; one that reports none (0 x 0, as some serial lines

@@ -61,14 +61,14 @@ set(cases
 set(link_cases
   # layer   | symbol (of its folder, or of another)              | outcome
   "common   | bool software_arithmetic_in_use()                  | links"
-  "platform | int terminal_fd()                                  | links"
+  "platform | bool terminal_present()                            | links"
   "display  | void locate(int, int)                              | links"
   "numeric  | float next_random()                                | links"
   "bench    | void bench_driver()                                | links"
   "frame    | void run_program(void (*)())                       | links"
   "platform | bool software_arithmetic_in_use()                  | refused"
   "platform | void locate(int, int)                              | refused"
-  "common   | int terminal_fd()                                  | refused"
+  "common   | bool terminal_present()                            | refused"
   "common   | void locate(int, int)                              | refused"
   "common   | float next_random()                                | refused"
   "display  | float next_random()                                | refused"
