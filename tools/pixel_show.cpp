@@ -62,8 +62,8 @@ int main(int argc, char** argv) {
     }
     std::string bytes;
     if (sixel)
-        encode_sixel(display_state.surface.cells, nullptr, scale, bytes);
+        encode_sixel(surface_cells(), nullptr, scale, bytes);
     else
-        encode_kitty(display_state.surface.cells, nullptr, scale, pixel_kitty_image_id, bytes);
+        encode_kitty(surface_cells(), nullptr, scale, pixel_kitty_image_id, bytes);
     return write_all(bytes) ? 0 : 1;
 }
