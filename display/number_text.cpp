@@ -2,6 +2,7 @@
 // fraction; see number_text.h for the method and its accuracy.
 #include "display/number_text.h"
 
+#include <array>
 #include <bit>
 #include <cstring>
 #if defined(__SSE2__)
@@ -364,18 +365,31 @@ inline int write_exponent(char* out, int at, int e, char letter) {
 //
 // With SSE2 the digits stay in one register from their split to the stores:
 // their count is the position of the last non-zero byte, from one byte mask,
-// and the point goes in by a blend with masks read at an offset from a
-// sliding table rather than by a shift of the digits by a variable count.
+// and the point goes in by a blend with masks from a table entry per place
+// of the point rather than by a shift of the digits by a variable count.
 #if defined(__SSE2__)
-// Sixteen set bytes then sixteen clear ones: read from 16 - j, lanes below j are set.
-alignas(32) constexpr unsigned char lanes_below[32] = {
-    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-// A point after sixteen clear bytes: read from 16 - j, lane j holds the point.
-alignas(32) constexpr unsigned char point_in_lane[32] = {0, 0, 0, 0, 0, 0, 0, 0,  0,
-                                                         0, 0, 0, 0, 0, 0, 0, '.'};
+// For the point after p digits: the lanes below p, the lanes up to p, and
+// the point in lane p; one aligned entry per p, so that the three masks are
+// memory operands of the blend.
+struct PointMasks {
+    alignas(16) unsigned char below[16];
+    unsigned char up_to[16];
+    unsigned char point[16];
+};
 
-inline __m128i unaligned(const unsigned char* at) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+constexpr std::array<PointMasks, 16> point_masks = [] {
+    std::array<PointMasks, 16> t{};
+    for (int p = 0; p < 16; ++p)
+        for (int lane = 0; lane < 16; ++lane) {
+            t[p].below[lane] = lane < p ? 0xFF : 0;
+            t[p].up_to[lane] = lane <= p ? 0xFF : 0;
+            t[p].point[lane] = lane == p ? '.' : 0;
+        }
+    return t;
+}();
+
+inline __m128i aligned(const unsigned char* at) {
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(at));
 }
 
 inline void store16(char* at, __m128i bytes) {
@@ -388,7 +402,7 @@ inline int laid_out(char* out, __m128i bytes, int n, char letter) {
     const unsigned used =
         ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()))) &
         0xFFFFu;
-    const int k = 32 - __builtin_clz(used);  // the first digit's byte is never zero
+    const int k = (31 ^ __builtin_clz(used)) + 1;  // the first digit's byte is never zero
     const __m128i digits = _mm_add_epi8(bytes, zeros);
 
     const int p = n;      // digits before the point
@@ -410,12 +424,11 @@ inline int laid_out(char* out, __m128i bytes, int n, char letter) {
         // p digits, point, the other k - p: lanes below p keep their digit,
         // lane p takes the point and the lanes above it the digit before
         // theirs; k <= 15, so one store holds the whole text after the sign.
-        const __m128i below = unaligned(lanes_below + 16 - p);
-        const __m128i to_point = unaligned(lanes_below + 15 - p);
-        const __m128i text =
-            _mm_or_si128(_mm_or_si128(_mm_and_si128(below, digits),
-                                      _mm_andnot_si128(to_point, _mm_slli_si128(digits, 1))),
-                         unaligned(point_in_lane + 16 - p));
+        const PointMasks& masks = point_masks[p];
+        const __m128i text = _mm_or_si128(
+            _mm_or_si128(_mm_and_si128(aligned(masks.below), digits),
+                         _mm_andnot_si128(aligned(masks.up_to), _mm_slli_si128(digits, 1))),
+            aligned(masks.point));
         store16(out + 1, text);
         return 2 + k;
     }

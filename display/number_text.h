@@ -35,10 +35,11 @@
 // line and as a tail call, for the rest. The digits go to text eight at a
 // time in one 64-bit word; with SSE2 all sixteen stay in one register up to
 // the stores: their count from one byte mask, the point put in by a blend
-// with masks read at an offset from a table. The text is written straight
-// into the caller's buffer with one or two 16-byte stores, the exponent part
-// after the letter as one 8-byte store from a table, which is why the buffer
-// needs number_text_room bytes.
+// with three masks that are memory operands from one table entry per place
+// of the point. The text is written straight into the caller's buffer with
+// one or two 16-byte stores, the exponent part after the letter as one
+// 8-byte store from a table, which is why the buffer needs number_text_room
+// bytes.
 #pragma once
 
 #include <cstdint>
