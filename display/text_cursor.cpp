@@ -117,7 +117,7 @@ struct SurfaceLine {
     static void blanks(int count) {
         TextState& t = display_state.text;
         put_characters(display_state.surface, t.row - 1, t.column - 1, zone_blanks,
-                       static_cast<std::size_t>(count));
+                       std::min(static_cast<std::size_t>(count), sizeof zone_blanks - 1));
         t.column += count;
     }
 };
