@@ -231,6 +231,34 @@ TEST_F(Surface, ScrollMovesRowsInsideTheWindowOnlyAndBlanksItsBottom) {
     }
 }
 
+// A run of characters lands on exactly its cells, whatever its length and
+// column: the cells around it keep their pixels and their characters.
+TEST_F(Surface, ARunOfCharactersTakesExactlyItsCells) {
+    std::string text;
+    for (int i = 0; i < text_columns; ++i) text += static_cast<char>('!' + i % 90);
+    for (int first : {0, 1, 7, 30, 64}) {
+        for (int count = 0; first + count <= text_columns; ++count) {
+            SetUp();
+            for (int col = 0; col < text_columns; ++col)
+                display_state.surface.pixels[3][col] = 0x0102040810204080u;  // no glyph
+            draw_glyph(4, 1, '<');  // characters on both sides of some runs
+            draw_glyph(4, text_columns, '>');
+            put_characters(display_state.surface, 3, first, text.data(), count);
+            for (int col = 0; col < text_columns; ++col) {
+                std::uint64_t want = 0x0102040810204080u;
+                if (col >= first && col < first + count)
+                    want = font_glyph(text[col - first]);
+                else if (col == 0)
+                    want = font_glyph('<');
+                else if (col == text_columns - 1)
+                    want = font_glyph('>');
+                ASSERT_EQ(cell_word(display_state.surface, 3, col), want)
+                    << "run of " << count << " from column " << first + 1 << ", cell " << col + 1;
+            }
+        }
+    }
+}
+
 // Text keeps its characters and draws their glyphs only when the cells are
 // read: whatever mix of text, boxes, scrolling and clearing a run makes, the
 // picture must be the one that drawing each glyph as it is printed gives.
