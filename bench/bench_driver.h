@@ -30,3 +30,7 @@ void run_to_result();
 // The whole run: run_to_result, the key wait, the end of the process.
 template <class X>
 [[noreturn]] void run_benchmark();
+
+// The program's main routine, which the frame's process entry hands control
+// to: run_benchmark in the arithmetic the frame chose; never returns.
+[[noreturn]] void bench_driver();

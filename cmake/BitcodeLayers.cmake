@@ -8,7 +8,8 @@
 # quillfen_bitcode_layers(<layer>...) makes each twin from its plain library's
 # sources, include folders, definitions, options and links, so a setting
 # given to a layer (its include root, libtinfo) reaches its twin without
-# being written twice; links to plain layers become links to their twins.
+# being written twice; links to plain layers, and to the service groups
+# that bring them (quillfen_services_<layer>), become links to their twins.
 # It sets QUILLFEN_BITCODE_LAYERS to TRUE in the caller when Clang can link
 # bitcode here (CMake's check, which tries it with the linker in use), else
 # FALSE with a message that says why.
@@ -38,12 +39,17 @@ function(quillfen_bitcode_layers)
       get_target_property(value ${plain} ${property})
       if(value)
         # A private link of a static library is recorded as $<LINK_ONLY:...>.
-        list(TRANSFORM value REPLACE "^quillfen_(${layer_names_regex})$" "quillfen_lto_\\1")
-        list(TRANSFORM value REPLACE "^[$]<LINK_ONLY:quillfen_(${layer_names_regex})>$"
+        list(TRANSFORM value REPLACE "^quillfen_((services_)?(${layer_names_regex}))$"
+             "quillfen_lto_\\1")
+        list(TRANSFORM value REPLACE "^[$]<LINK_ONLY:quillfen_((services_)?(${layer_names_regex}))>$"
              "$<LINK_ONLY:quillfen_lto_\\1>")
         set_target_properties(${twin} PROPERTIES ${property} "${value}")
       endif()
     endforeach()
+    if(TARGET quillfen_services_${layer})
+      add_library(quillfen_lto_services_${layer} INTERFACE)
+      target_link_libraries(quillfen_lto_services_${layer} INTERFACE ${twin})
+    endif()
   endforeach()
   set(QUILLFEN_BITCODE_LAYERS TRUE PARENT_SCOPE)
 endfunction()

@@ -1,8 +1,7 @@
 // RunHooks: the error sink and the arithmetic noted by the frame.
 #include "common/run_hooks.h"
 
-#include <unistd.h>
-
+#include <cstdio>
 #include <cstdlib>
 
 #include "common/services.h"
@@ -39,6 +38,6 @@ __attribute__((noinline)) void raise_error(std::uint16_t error_number) {
     const auto return_address = reinterpret_cast<std::uintptr_t>(__builtin_return_address(0));
     if (error_sink != nullptr) error_sink(error_number, return_address - 1);
     constexpr char line[] = "quillfen: run-time error raised before the frame's error sink\n";
-    (void)!write(STDERR_FILENO, line, sizeof line - 1);
+    std::fputs(line, stderr);  // standard error is unbuffered: the line is out before the abort
     std::abort();
 }

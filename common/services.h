@@ -2,6 +2,16 @@
 // display, the numeric services and the run-time frame. The benchmark
 // includes this header and nothing else of the other subsystems.
 //
+// The operations are declared here, in the layer every folder may include,
+// and defined by the folder that each group's heading names. The build
+// states the same split: each defining folder has a CMake target for its
+// group (quillfen_services_display, quillfen_services_numeric) that brings
+// its library, and bench/ links common plus those groups, so its link needs
+// are exactly this header's. The calls stay plain direct calls, which
+// link-time optimisation inlines into the phase loop; a table of function
+// pointers would hide them from it. An operation added here goes into the
+// group of the folder that defines it.
+//
 // Conventions for every group: no operation returns an error code. An
 // argument an operation cannot accept raises a run-time error through
 // raise_error, which does not return; the error numbers are ErrorNumber's
@@ -17,6 +27,8 @@
 // The software extended type (common/soft_extended.h), which the elementary
 // functions below also take.
 struct SoftExtended;
+
+// ---- Defined by display/ (quillfen_services_display) ----------------------
 
 // Screen surface (display/screen_surface.cpp): the 640 x 200 two-colour
 // surface, x 0..639 to the right, y 0..199 downwards, in pixels.
@@ -63,6 +75,8 @@ void print_step_line(double value_a, double value_b, double value_c, std::string
 void wait_key(std::int32_t seconds);
 [[noreturn]] void end_program(std::uint8_t status);
 
+// ---- Defined by numeric/ (quillfen_services_numeric) ----------------------
+
 // Elementary functions on extended values, in radians
 // (numeric/elementary_math.cpp on the x87, numeric/soft_math.cpp for the
 // software type). sine, cosine and tangent take |a| < 2^31; arctangent any
@@ -99,6 +113,10 @@ single next_random();
 // in hundredths, rounded to a single.
 single seconds_since_midnight();
 
+// ---- Defined by common/ itself (common/run_hooks.cpp) ---------------------
+// The frame's services, handed down at start-up through the hooks of
+// common/run_hooks.h, so no link reaches up into frame/.
+
 // Run-time frame (frame/error_report.cpp, reached through the error sink in
 // common/run_hooks.cpp): reports the error and ends the run with status 255.
 // Numbers other than 5, 6 and 11 are reported as "Unprintable error".
@@ -107,6 +125,3 @@ single seconds_since_midnight();
 // Whether the run's arithmetic is done in software (the NO87 entry, or no
 // x87 at all), fixed at start-up by the frame (common/run_hooks.cpp).
 bool software_arithmetic_in_use();
-
-// The benchmark's main routine (bench/bench_driver.cpp); never returns.
-[[noreturn]] void bench_driver();

@@ -1,13 +1,12 @@
-// SoftExtended arithmetic, the general path: add, subtract, multiply, divide,
-// square root and scale for every class of operand (normal operands of the
+// SoftExtended arithmetic, the general path: add, subtract, multiply, divide
+// and scale for every class of operand (normal operands of the
 // four operations take the inline fast path of common/soft_fast_path.h
 // first), each formed exactly or with a sticky bit in 128-bit integers and
 // rounded once (common/soft_rounding.h). Special operands follow the x87:
 // NaNs propagate (the quiet one, or the larger significand), an SNaN or an
-// unsupported encoding is invalid, ∞ − ∞, 0 × ∞, 0/0, ∞/∞ and the root of a
-// negative number are invalid and give the default NaN, a finite nonzero
-// value over zero is a division by zero and gives an infinity, an exact zero
-// sum is +0 unless both addends are −0.
+// unsupported encoding is invalid, ∞ − ∞, 0 × ∞, 0/0, ∞/∞ are invalid and give the default NaN, a
+// finite nonzero value over zero is a division by zero and gives an infinity, an exact zero sum is
+// +0 unless both addends are −0.
 #include "common/soft_extended.h"
 
 #include <cstdint>
@@ -156,41 +155,6 @@ SoftResult soft_divide_general(SoftExtended a, SoftExtended b) {
     return r;
 }
 
-namespace {
-
-// floor(sqrt(m)) for m in [2^126, 2^128): Newton's iteration from above.
-std::uint64_t integer_sqrt(soft_u128 m) {
-    soft_u128 x = ~std::uint64_t{0};
-    for (;;) {
-        soft_u128 y = (x + m / x) >> 1;
-        if (y >= x) return static_cast<std::uint64_t>(x);
-        x = y;
-    }
-}
-
-}  // namespace
-
-SoftResult soft_sqrt_core(SoftExtended a) {
-    SoftParts pa = soft_unpack(a);
-    if (soft_is_nan_or_unsupported(pa)) return soft_nan_result(a, pa);
-    if (pa.kind == SoftClass::zero) return SoftResult{a, 0};
-    if (pa.negative) return SoftResult{soft_default_nan, soft_invalid};
-    if (pa.kind == SoftClass::infinity) return SoftResult{a, 0};
-    // a = m × 2^(exponent − 63 − shift) with an even power of two.
-    int shift = ((pa.exponent - 63 - 64) & 1) ? 63 : 64;
-    soft_u128 m = static_cast<soft_u128>(pa.significand) << shift;
-    std::uint64_t root = integer_sqrt(m);
-    soft_u128 rest = m - static_cast<soft_u128>(root) * root;
-    // rest > root puts the exact root above the midpoint; it is never on it.
-    soft_u128 wide = static_cast<soft_u128>(root) << 64;
-    if (rest > root) wide |= soft_u128{1} << 63;
-    if (rest != 0) wide |= 1;
-    int exponent = (pa.exponent - 63 - shift) / 2 + 63;
-    SoftResult r = round_to_extended(SoftWide{false, exponent, wide});
-    r.flags |= denormal_flag(a);
-    return r;
-}
-
 SoftResult soft_scale_core(SoftExtended a, int n) {
     SoftParts pa = soft_unpack(a);
     if (soft_is_nan_or_unsupported(pa)) return soft_nan_result(a, pa);
@@ -225,10 +189,4 @@ Ordering soft_compare_general(SoftExtended a, SoftExtended b, unsigned& flags) {
     if (ka == kb) return Ordering::equal;
     bool a_larger = ka > kb;
     return a_larger != pa.negative ? Ordering::greater : Ordering::less;
-}
-
-SoftExtended soft_sqrt(SoftExtended a) {
-    const SoftResult r = soft_sqrt_core(a);
-    soft_raise_trapped(r.flags);
-    return r.value;
 }

@@ -76,7 +76,6 @@ inline SoftResult soft_add_core(SoftExtended a, SoftExtended b);
 inline SoftResult soft_subtract_core(SoftExtended a, SoftExtended b);
 inline SoftResult soft_multiply_core(SoftExtended a, SoftExtended b);
 inline SoftResult soft_divide_core(SoftExtended a, SoftExtended b);
-SoftResult soft_sqrt_core(SoftExtended a);
 // a × 2^n with one rounding (the x87 scale); n is any int.
 SoftResult soft_scale_core(SoftExtended a, int n);
 // Exact comparison; an SNaN operand raises invalid, as an unordered compare does.
@@ -93,14 +92,12 @@ SoftResult soft_multiply_general(SoftExtended a, SoftExtended b);
 SoftResult soft_divide_general(SoftExtended a, SoftExtended b);
 Ordering soft_compare_general(SoftExtended a, SoftExtended b, unsigned& flags);
 
-// Public operations: trapped flags become run-time errors. All but the
-// square root are inline, with their fast paths.
+// Public operations: trapped flags become run-time errors. Inline, with
+// their fast paths.
 inline SoftExtended soft_add(SoftExtended a, SoftExtended b);
 inline SoftExtended soft_subtract(SoftExtended a, SoftExtended b);
 inline SoftExtended soft_multiply(SoftExtended a, SoftExtended b);
 inline SoftExtended soft_divide(SoftExtended a, SoftExtended b);
-// For tests and benchmarks: the phases take no square root.
-SoftExtended soft_sqrt(SoftExtended a);
 inline SoftExtended soft_from_single(std::uint32_t bits);
 inline SoftExtended soft_from_double(std::uint64_t bits);
 inline std::uint32_t soft_to_single(SoftExtended a);

@@ -2,10 +2,9 @@
 //
 // Method: each refresh sends the cells changed since the last one
 // (TerminalRefresh), paced and never waiting as every presenter is
-// (presenter.h). Writes never block: what the terminal does not take stays
-// in the refresh buffer, and the next refresh first finishes it (so no
-// escape sequence is ever cut in two) and is skipped if even that does not
-// complete. A resize sends a full refresh next. present is the exact
+// (presenter.h, bytes_in_flight.h): what the terminal does not take stays
+// in the refresh buffer and is finished first, and a refresh is skipped
+// while it is not. A resize sends a full refresh next. present is the exact
 // picture: it waits for the terminal, for the key wait and the end.
 //
 // Special cases: with no terminal every call is a no-op and the surface lives
@@ -20,14 +19,13 @@
 // on.
 #include "display/cell_presenter.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 
 #include "common/types.h"
 #include "display/cell_character_map.h"
 #include "display/font.h"
 #include "display/terminal_refresh.h"
+#include "platform/stderr_bytes.h"
 #include "platform/terminal.h"
 
 namespace {
@@ -37,16 +35,13 @@ namespace {
 constexpr const char* refusal_error = "the run ends with error 5, Illegal function call";
 static_assert(error_illegal_function_call == 5);
 
-constexpr int present_timeout_ms = 10000;
-constexpr int leave_timeout_ms = 1000;
-
 void refuse_size(TerminalSize found) {
     char line[200];
     int n =
         std::snprintf(line, sizeof line,
                       "quillfen: terminal is %dx%d, needs at least %dx%d (columns x rows); %s\n",
                       found.columns, found.rows, cell_grid_columns, cell_grid_rows, refusal_error);
-    if (n > 0) (void)!write(STDERR_FILENO, line, static_cast<std::size_t>(n));
+    if (n > 0) write_stderr_bytes({line, static_cast<std::size_t>(n)});
 }
 
 void refuse_type(const char* name) {
@@ -55,7 +50,7 @@ void refuse_type(const char* name) {
                           "quillfen: terminal type '%s' cannot move the cursor, so it cannot "
                           "show the surface; set TERM to the terminal's real type; %s\n",
                           name, refusal_error);
-    if (n > 0) (void)!write(STDERR_FILENO, line, static_cast<std::size_t>(n));
+    if (n > 0) write_stderr_bytes({line, static_cast<std::size_t>(n)});
 }
 
 // The terminal's size; one that reports none (0 x 0, as some serial lines
@@ -69,8 +64,8 @@ TerminalSize known_size() {
 }  // namespace
 
 bool CellPresenter::enter() {
-    if (!terminal_present()) return true;
-    if (active_) return true;
+    if (!terminal_->open()) return true;
+    if (active()) return true;
     const TerminalCapabilities& caps = terminal_caps_in_use();
     if (!caps.can_address) {
         refuse_type(caps.name);
@@ -86,66 +81,40 @@ bool CellPresenter::enter() {
                &glyphs_, &caps};
     shown_.valid = false;
     out_.length = 0;
-    sent_ = 0;
-    terminal_take_screen();
+    flight_.reset();
+    terminal_->take_screen();
     active_ = true;
     return true;
 }
 
 void CellPresenter::refresh(const SurfaceCells& cells) {
-    if (!active_) return;
-    if (!send_pending()) return;  // the terminal is behind: skip this refresh
-    build(cells);
-    send_pending();
+    if (!active()) return;
+    flight_.refresh([&] { return build(cells); });
 }
 
 void CellPresenter::present(const SurfaceCells& cells) {
-    if (!active_) return;
-    if (!finish_pending(present_timeout_ms)) return;
-    build(cells);
-    if (!finish_pending(present_timeout_ms)) return;
-    terminal_drain();
+    if (!active()) return;
+    if (flight_.present([&] { return build(cells); })) terminal_->drain();
 }
 
 void CellPresenter::leave() {
-    terminal_resume_output();  // a Ctrl-S must not hold the last refresh and the closing bytes
-    if (active_) finish_pending(leave_timeout_ms);
+    terminal_->resume_output();  // a Ctrl-S must not hold the last refresh and the closing bytes
+    if (active()) flight_.finish(leave_timeout_ms);
     active_ = false;
-    terminal_give_screen_back();
+    terminal_->give_screen_back();
 }
 
-// Sends what the terminal takes now of the current refresh; true when all is sent.
 void CellPresenter::finish() {
-    if (active_) finish_pending(present_timeout_ms);
+    if (active()) flight_.finish(present_timeout_ms);
 }
 
-bool CellPresenter::send_pending() {
-    if (sent_ == out_.length) return true;
-    long n = terminal_write_some(out_.bytes + sent_, out_.length - sent_);
-    if (n < 0) {
-        active_ = false;  // the terminal is gone
-        return false;
-    }
-    sent_ += static_cast<std::size_t>(n);
-    bytes_sent_ += static_cast<unsigned long long>(n);
-    return sent_ == out_.length;
-}
-
-// Sends the rest of the current refresh, waiting for the terminal.
-bool CellPresenter::finish_pending(int timeout_ms) {
-    if (sent_ == out_.length) return true;
-    if (!terminal_write_all(out_.bytes + sent_, out_.length - sent_, timeout_ms)) return false;
-    bytes_sent_ += out_.length - sent_;
-    sent_ = out_.length;
-    return true;
-}
-
-// Replaces the finished refresh with the bytes from what is shown to cells.
-void CellPresenter::build(const SurfaceCells& cells) {
-    if (terminal_take_resize()) shown_.valid = false;
+// The bytes that bring what is shown to cells; called only when the last
+// refresh is all sent.
+std::string_view CellPresenter::build(const SurfaceCells& cells) {
+    if (terminal_->take_resize()) shown_.valid = false;
     TerminalSize size = known_size();
     target_.columns = size.columns;
     target_.rows = size.rows;
     build_terminal_refresh(cells, shown_, target_, out_);
-    sent_ = 0;
+    return {out_.bytes, out_.length};
 }

@@ -18,20 +18,40 @@ bool starts_with(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
 
-DisplayKind from_terminal(const EnvironmentLookup& lookup) {
+// Whether the environment shows the sign; an empty value shows nothing.
+bool shows(const EnvironmentLookup& lookup, const EnvironmentSign& sign) {
+    const std::string_view value = value_of(lookup, sign.variable);
+    if (value.empty()) return false;
+    switch (sign.match) {
+        case EnvironmentSign::Match::set:
+            return true;
+        case EnvironmentSign::Match::equals:
+            return value == sign.value;
+        case EnvironmentSign::Match::starts_with:
+            return starts_with(value, sign.value);
+    }
+    return false;
+}
+
+// Whether the environment shows any of the protocol's signs.
+bool announces(const EnvironmentLookup& lookup, const PixelProtocol& protocol) {
+    for (const EnvironmentSign& sign : protocol.announced_by)
+        if (shows(lookup, sign)) return true;
+    return false;
+}
+
+// The protocol the terminal's own variables announce; null for cells.
+const PixelProtocol* from_terminal(const EnvironmentLookup& lookup) {
     const std::string_view term = value_of(lookup, "TERM");
-    const std::string_view program = value_of(lookup, "TERM_PROGRAM");
     if (is_set(lookup, "TMUX") || is_set(lookup, "STY") || starts_with(term, "screen") ||
         starts_with(term, "tmux"))
-        return DisplayKind::cells;
-    if (is_set(lookup, "KITTY_WINDOW_ID") || term == "xterm-kitty" || term == "xterm-ghostty" ||
-        program == "ghostty" || is_set(lookup, "KONSOLE_VERSION"))
-        return DisplayKind::kitty;
-    if (program == "WezTerm" || term == "wezterm" || starts_with(term, "foot") ||
-        starts_with(term, "mlterm") || is_set(lookup, "MLTERM") || program == "iTerm.app" ||
-        is_set(lookup, "WT_SESSION") || starts_with(term, "vt340"))
-        return DisplayKind::sixel;
-    return DisplayKind::cells;
+        return nullptr;
+    const PixelProtocol* found = nullptr;
+    for (const PixelProtocol& protocol : pixel_protocols())
+        if ((found == nullptr || protocol.announce_rank < found->announce_rank) &&
+            announces(lookup, protocol))
+            found = &protocol;
+    return found;
 }
 
 // The multiplexer the program runs in, by what it sets; null outside one.
@@ -63,34 +83,34 @@ std::string printable(std::string_view value) {
     return out;
 }
 
+// "cells, sixel or kitty": every name QUILLFEN_DISPLAY takes.
+std::string every_name() {
+    std::string names = display_name(nullptr);
+    const auto protocols = pixel_protocols();
+    for (std::size_t i = 0; i < protocols.size(); ++i)
+        names += std::string(i + 1 < protocols.size() ? ", " : " or ") + protocols[i].name;
+    return names;
+}
+
 }  // namespace
 
 DisplayChoice choose_display(const EnvironmentLookup& lookup) {
     const std::string_view chosen = value_of(lookup, "QUILLFEN_DISPLAY");
     if (chosen.empty()) return {from_terminal(lookup), ""};
-    for (DisplayKind kind : {DisplayKind::cells, DisplayKind::sixel, DisplayKind::kitty}) {
-        if (chosen != display_kind_name(kind)) continue;
+    if (chosen == display_name(nullptr)) return {nullptr, "", true};
+    if (const PixelProtocol* protocol = find_pixel_protocol(chosen)) {
         const char* inside = multiplexer(lookup);
-        if (kind == DisplayKind::cells || inside == nullptr) return {kind, "", true};
+        if (inside == nullptr) return {protocol, "", true};
         // The multiplexer draws the pane itself from the text it is sent;
         // images sent to it do not reach the terminal around it.
-        return {DisplayKind::cells, "quillfen: QUILLFEN_DISPLAY=" + std::string(chosen) +
-                                        ": inside " + inside + ", which passes no " +
-                                        std::string(chosen) +
-                                        " images through by default; shown in cells\n"};
+        return {nullptr, "quillfen: QUILLFEN_DISPLAY=" + std::string(chosen) + ": inside " +
+                             inside + ", which passes no " + std::string(chosen) +
+                             " images through by default; shown in cells\n"};
     }
-    return {DisplayKind::cells, "quillfen: QUILLFEN_DISPLAY=" + printable(chosen) +
-                                    " is not cells, sixel or kitty; shown in cells\n"};
+    return {nullptr, "quillfen: QUILLFEN_DISPLAY=" + printable(chosen) + " is not " + every_name() +
+                         "; shown in cells\n"};
 }
 
-const char* display_kind_name(DisplayKind kind) {
-    switch (kind) {
-        case DisplayKind::sixel:
-            return "sixel";
-        case DisplayKind::kitty:
-            return "kitty";
-        case DisplayKind::cells:
-            break;
-    }
-    return "cells";
+const char* display_name(const PixelProtocol* pixels) {
+    return pixels != nullptr ? pixels->name : "cells";
 }

@@ -1,19 +1,21 @@
 // DisplayState: the record, the presenter chosen at start-up, the pacing.
 #include "display/display_state.h"
 
+#include <deque>
 #include <string>
 
 #include "display/cell_presenter.h"
 #include "display/key_wait.h"
+#include "display/pixel_presenter.h"
+#include "display/presenter_terminal.h"
 #include "display/program_end.h"
 #include "display/surface_bits.h"
-#include "display/terminal_pixel_presenter.h"
 #include "platform/refresh_timer.h"
 #include "platform/terminal_pixels.h"
 
 namespace {
 
-constinit CellPresenter cell_presenter;
+constinit CellPresenter cell_presenter(host_presenter_terminal);
 
 // The record as the process starts: the start-up display, text state as
 // entering the surface leaves it, nothing buffered.
@@ -40,15 +42,13 @@ constexpr TextState fresh_text = {
     1,      // redirected_column
 };
 
-// The pixel presenters, made when first chosen (their sinks are built at
-// run time).
-Presenter* pixel_presenter(PixelEncoding encoding) {
-    if (encoding == PixelEncoding::sixel) {
-        static TerminalPixelPresenter sixel(PixelEncoding::sixel);
-        return &sixel;
-    }
-    static TerminalPixelPresenter kitty(PixelEncoding::kitty);
-    return &kitty;
+// The pixel presenter of a protocol on the controlling terminal, made when
+// the protocol is first chosen (its picture buffers are not needed before).
+Presenter* pixel_presenter(const PixelProtocol& protocol) {
+    static std::deque<PixelPresenter> made;  // a deque never moves what it holds
+    for (PixelPresenter& presenter : made)
+        if (&presenter.protocol() == &protocol) return &presenter;
+    return &made.emplace_back(protocol, host_presenter_terminal);
 }
 
 // The line after the run for a chosen pixel presenter that the window is
@@ -75,20 +75,9 @@ RefreshPacer host_refresh_pacer() {
     return {refresh_timer_arm, refresh_timer_disarm};
 }
 
-void use_display(DisplayKind kind, bool chosen) {
-    display_state.pixels_chosen =
-        chosen && kind != DisplayKind::cells ? display_kind_name(kind) : nullptr;
-    switch (kind) {
-        case DisplayKind::cells:
-            display_state.presenter = &cell_presenter;
-            break;
-        case DisplayKind::sixel:
-            display_state.presenter = pixel_presenter(PixelEncoding::sixel);
-            break;
-        case DisplayKind::kitty:
-            display_state.presenter = pixel_presenter(PixelEncoding::kitty);
-            break;
-    }
+void use_display(const PixelProtocol* pixels, bool chosen) {
+    display_state.pixels_chosen = chosen && pixels != nullptr ? pixels->name : nullptr;
+    display_state.presenter = pixels != nullptr ? pixel_presenter(*pixels) : &cell_presenter;
 }
 
 void reset_display_state() {

@@ -18,7 +18,7 @@
 #include <csignal>
 #include <cstddef>
 
-#include "display/display_choice.h"
+#include "display/pixel_protocol.h"
 #include "display/presenter.h"
 #include "display/screen_surface.h"
 #include "display/text_cursor.h"
@@ -40,16 +40,16 @@ struct DisplayState {
     Presenter* presenter;  // never null
     RefreshPacer pacer;
     volatile std::sig_atomic_t refresh_due;  // set by the pacer
-    const char* pixels_chosen;               // the pixel encoding asked for by name, or null
+    const char* pixels_chosen;               // the pixel protocol asked for by name, or null
 };
 
 extern DisplayState display_state;
 
-// Chooses, once at start-up, the presenter for kind (the cell presenter for
-// cells, a pixel presenter on the controlling terminal otherwise).
-// chosen: the user named kind (QUILLFEN_DISPLAY), so a pixel presenter that
+// Chooses, once at start-up, the presenter: the cell presenter for null,
+// else the pixel presenter of that protocol on the controlling terminal.
+// chosen: the user named it (QUILLFEN_DISPLAY), so a pixel presenter that
 // gives way to cells says why after the run.
-void use_display(DisplayKind kind, bool chosen = false);
+void use_display(const PixelProtocol* pixels, bool chosen = false);
 
 // Puts the whole record back as the process starts, the cell presenter
 // chosen; for tests, which start each case from a fresh display.

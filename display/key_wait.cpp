@@ -3,7 +3,7 @@
 // Method: the keyboard is the controlling terminal (platform/terminal.h).
 // The key wait reads nothing: a key-down is a new byte arriving in the
 // terminal's input queue, seen by asking the terminal to report input only
-// at one byte more than is queued when the wait begins, and then polling;
+// at one byte more than is queued when the wait begins, and then waiting;
 // so the wait sleeps in the kernel, and the key that ends it, like every key
 // typed before, stays queued for the shell. Keys the terminal never sends (a
 // modifier alone, a key coming up) cannot end the wait.
@@ -28,31 +28,21 @@
 // at once. A resize during the wait gets the picture again.
 #include "display/key_wait.h"
 
-#include <poll.h>
-#include <time.h>
-#include <unistd.h>
-
 #include "common/services.h"
 #include "display/display_state.h"
 #include "display/text_cursor.h"
+#include "platform/monotonic_time.h"
 #include "platform/terminal.h"
-#include "platform/terminal_signals.h"
 
 namespace {
 
 constexpr int countable_queue = 255;
 constexpr int queue_look_ms = 20;
 
-long now_ms() {
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
-}
-
-// Milliseconds left before the deadline (-1: none), for poll.
+// Milliseconds left before the deadline (-1: none), for a wait.
 int time_left(long deadline) {
     if (deadline < 0) return -1;
-    long left = deadline - now_ms();
+    long left = deadline - monotonic_ms();
     return left <= 0 ? 0 : static_cast<int>(left);
 }
 
@@ -84,20 +74,20 @@ void take_in_paste() {
     const int limit = terminal_input_capacity() - key_room;
     if (!paste_waiting()) return;
     presenter_finish();  // the NULs must not land inside a refresh's sequence
-    long quiet_since = now_ms();
+    long quiet_since = monotonic_ms();
     for (;;) {
         const int queued = terminal_queued_input();
         if (queued > limit) {
             // More came in: the paste goes on. It refills the room at once
             // while the terminal still has bytes in the kernel's buffers.
             terminal_take_input(queued - limit);
-            quiet_since = now_ms();
+            quiet_since = monotonic_ms();
             if (terminal_queued_input() > limit) continue;
-        } else if (now_ms() - quiet_since >= settle_ms) {
+        } else if (monotonic_ms() - quiet_since >= settle_ms) {
             return;
         }
         nudge_terminal();
-        poll(nullptr, 0, paste_look_ms);
+        sleep_ms(paste_look_ms);
     }
 }
 
@@ -109,10 +99,10 @@ bool paste_waiting() {
 
 void wait_key(std::int32_t seconds) {
     flush_redirected_output();
-    const long deadline = seconds > 0 ? now_ms() + 1000L * seconds : -1;
+    const long deadline = seconds > 0 ? monotonic_ms() + 1000L * seconds : -1;
     if (!terminal_wait_foreground() || !terminal_has_keyboard()) {
         presenter_present();
-        while (deadline >= 0 && time_left(deadline) > 0) poll(nullptr, 0, time_left(deadline));
+        while (deadline >= 0 && time_left(deadline) > 0) sleep_ms(time_left(deadline));
         return;
     }
     // Input settings first: in line mode the queue counts only finished lines.
@@ -130,12 +120,11 @@ void wait_key(std::int32_t seconds) {
         int timeout = time_left(deadline);
         if (deadline >= 0 && timeout == 0) break;
         if (baseline >= countable_queue) {
-            poll(nullptr, 0, timeout < 0 || timeout > queue_look_ms ? queue_look_ms : timeout);
+            sleep_ms(timeout < 0 || timeout > queue_look_ms ? queue_look_ms : timeout);
             continue;
         }
-        pollfd p = {terminal_fd(), POLLIN, 0};
-        if (poll(&p, 1, timeout) > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL))) break;
-        if (!terminal_wait_foreground()) break;  // sent to the background meanwhile
+        if (!terminal_wait_input(timeout)) break;  // the terminal is gone
+        if (!terminal_wait_foreground()) break;    // sent to the background meanwhile
     }
     terminal_stop_watching_keys();
 }

@@ -7,7 +7,8 @@
 // what changed (display_state.h: presenter_tick). A presenter's refresh
 // never waits for the host: what the host does not take is kept and
 // finished first at the next refresh, which is skipped when even that does
-// not complete, so a slow terminal drops refreshes and never slows the run.
+// not complete, so a slow terminal drops refreshes and never slows the run
+// (bytes_in_flight.h holds that rule and its timeouts for every presenter).
 // present is the exact picture, waiting, for the key wait and the end.
 #pragma once
 
@@ -33,8 +34,6 @@ class Presenter {
     virtual void leave() = 0;
     // The host shows the surface (entered, not left, host not gone).
     virtual bool active() const = 0;
-    // Bytes the host has taken since the process began.
-    virtual unsigned long long bytes_sent() const = 0;
 
    protected:
     ~Presenter() = default;

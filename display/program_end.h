@@ -1,4 +1,4 @@
-// ProgramEnd: the console around the run: break keys at start-up, the
+// ProgramEnd: the terminal around the run: break keys at start-up, the
 // start-up display given back, the end of the process. end_program is a
 // service operation (common/services.h).
 #pragma once

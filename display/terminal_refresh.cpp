@@ -24,7 +24,8 @@ void put_number(RefreshBytes& out, int value) {
 
 void put_move(RefreshBytes& out, const TerminalCapabilities& caps, int row, int column) {
     if (!caps.ansi_moves) {
-        put(out, caps.moves[row - 1][column - 1]);
+        // Cells past the expanded grid do not occur: the refresh covers the grid.
+        if (const char* move = cursor_move(caps, row - 1, column - 1)) put(out, move);
         return;
     }
     out.bytes[out.length++] = '\x1b';
@@ -54,6 +55,10 @@ void put_character(RefreshBytes& out, char32_t c) {
 
 }  // namespace
 
+CursorMoveTable cell_move_table(CellMoves& moves) {
+    return {cell_grid_rows, cell_grid_columns, moves.moves};
+}
+
 void build_terminal_refresh(const std::uint64_t (&cells)[cell_grid_rows][cell_grid_columns],
                             ShownCells& shown, const RefreshTarget& target, RefreshBytes& out) {
     out.length = 0;
@@ -62,7 +67,7 @@ void build_terminal_refresh(const std::uint64_t (&cells)[cell_grid_rows][cell_gr
     const int rows = target.rows < cell_grid_rows ? target.rows : cell_grid_rows;
     const int columns = target.columns < cell_grid_columns ? target.columns : cell_grid_columns;
 
-    put(out, caps.frame_begin);
+    put(out, caps.update_begin);
     if (full) put(out, caps.clear);
     const std::size_t header = out.length;
 
@@ -95,5 +100,5 @@ void build_terminal_refresh(const std::uint64_t (&cells)[cell_grid_rows][cell_gr
         out.length = 0;
         return;
     }
-    put(out, caps.frame_end);
+    put(out, caps.update_end);
 }

@@ -9,10 +9,10 @@
 // screen and sends every cell, blanks included, so the surface is black on
 // any terminal. The surface's colours are sent explicitly (white on black),
 // not the terminal's defaults. The bytes for the colours, the clearing, the
-// cursor moves and the refresh's bracket (synchronized output, so the terminal
-// shows a refresh whole) come from the terminal's capability record; without
-// one the xterm bytes are used. Cells outside the terminal's current size
-// are not sent.
+// cursor moves and the refresh's bracket (a synchronized update, so the
+// terminal shows a refresh whole) come from the terminal's capability
+// record; without one the xterm bytes are used. Cells outside the
+// terminal's current size are not sent.
 //
 // This is pure computation over plain records: no host calls.
 #pragma once
@@ -31,6 +31,15 @@ struct ShownCells {
     std::uint64_t cells[cell_grid_rows][cell_grid_columns];
     bool valid;
 };
+
+// Room for the cursor moves to every cell of the grid, for a terminal whose
+// cursor addressing is not the ANSI form (the capability record expands them).
+struct CellMoves {
+    char moves[cell_grid_rows * cell_grid_columns][cursor_move_room];
+};
+
+// The capability record's view of moves: the whole cell grid.
+CursorMoveTable cell_move_table(CellMoves& moves);
 
 // Room for a full refresh of three-byte characters with a cursor move per cell.
 struct RefreshBytes {

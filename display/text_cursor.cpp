@@ -34,10 +34,7 @@
 // line.
 #include "display/text_cursor.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <csignal>
 #include <cstring>
 
@@ -360,7 +357,7 @@ void print_surface_step(const double (&values)[3], std::string_view tail) {
 void text_output_init(bool redirected) {
     display_state.text.redirected = redirected;
     display_state.text.redirected_column = 1;
-    if (redirected) std::signal(SIGPIPE, SIG_IGN);
+    if (redirected) stdout_survive_closed_pipe();
     stdout_register_tail(display_state.output.bytes, &display_state.output.written,
                          &display_state.output.committed);
 }
@@ -375,21 +372,8 @@ void text_state_reset() {
 }
 
 void flush_redirected_output() {
-    std::size_t done = 0;
-    while (done < display_state.output.used) {
-        ssize_t written = write(STDOUT_FILENO, display_state.output.bytes + done,
-                                display_state.output.used - done);
-        if (written > 0) {
-            done += static_cast<std::size_t>(written);
-            display_state.output.written = static_cast<std::sig_atomic_t>(done);
-        } else if (written < 0 && errno == EINTR) {
-            continue;
-        } else {
-            // A closed pipe or a full disk: the rest is dropped, the error noted.
-            if (written < 0) note_stdout_error(errno);
-            break;
-        }
-    }
+    write_stdout_counted(display_state.output.bytes, display_state.output.used,
+                         &display_state.output.written);
     display_state.output.committed = 0;
     display_state.output.written = 0;
     display_state.output.used = 0;

@@ -1,13 +1,9 @@
 // CodeLocation: a code address as an offset in its loaded object.
 #include "frame/code_location.h"
 
-#include <dlfcn.h>
+#include "platform/loaded_objects.h"
 
 CodeLocation code_location_of(std::uintptr_t address) {
-    std::uintptr_t offset = address;
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(address), &info) != 0 && info.dli_fbase != nullptr) {
-        offset = address - reinterpret_cast<std::uintptr_t>(info.dli_fbase);
-    }
+    const std::uintptr_t offset = offset_in_loaded_object(address);
     return {static_cast<std::uint16_t>(offset >> 16), static_cast<std::uint16_t>(offset)};
 }

@@ -1,11 +1,6 @@
 // ErrorReport: the pause prompt and the end of a failed run.
 #include "frame/error_report.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <ctime>
-
 #include "common/services.h"
 #include "display/display_state.h"
 #include "display/program_end.h"
@@ -14,31 +9,25 @@
 #include "frame/arithmetic_settings.h"
 #include "frame/error_report_text.h"
 #include "frame/run_frame.h"
+#include "platform/monotonic_time.h"
 #include "platform/stdin_keys.h"
 #include "platform/stdout_bytes.h"
 
 namespace {
 
 // Long enough that a key still held from the run is let go, short enough not
-// to be noticed.
-constexpr long pause_nanoseconds = 200'000'000;
-
-// Sleeps for the pause before the prompt's keystroke wait, through signals.
-void pause_before_keystroke() {
-    timespec left{0, pause_nanoseconds};
-    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
-    }
-}
+// to be noticed; slept through signals.
+constexpr int pause_before_keystroke_ms = 200;
 
 // The prompt after a report on the terminal: an empty line, the prompt text,
 // one keystroke, a last line end. The terminal is silent from before the prompt
 // shows, so that nothing typed during the pause is echoed.
 void show_pause_prompt() {
-    const SilentInput input = silence_input(STDIN_FILENO);
+    silence_standard_input();
     write_stdout_bytes("\r\nPress any key to return to system");
-    pause_before_keystroke();
-    take_one_keystroke(input);
-    restore_input(input);
+    pause_ms(pause_before_keystroke_ms);
+    take_one_keystroke();
+    restore_standard_input();
     write_stdout_bytes("\r\n");
 }
 

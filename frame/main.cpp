@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "common/services.h"
+#include "bench/bench_driver.h"
 #include "frame/run_frame.h"
 
 namespace {

@@ -1,11 +1,7 @@
 // RunFrame: the start-up steps and the hand-over to the driver.
 #include "frame/run_frame.h"
 
-#include <unistd.h>
-
-#include <csignal>
 #include <cstdlib>
-#include <string_view>
 
 #include "common/run_hooks.h"
 #include "common/services.h"
@@ -21,30 +17,21 @@
 #include "platform/standard_descriptors.h"
 #include "platform/stdout_bytes.h"
 #include "platform/terminal.h"
-
-extern char** environ;
+#include "platform/terminal_signals.h"
 
 RunFrame run_frame;
 
 namespace {
 
-// The value of the first environment entry that begins with "NO87=", or null.
-const char* no87_value(char** environment) {
-    constexpr std::string_view prefix{"NO87="};
-    for (char** entry = environment; entry != nullptr && *entry != nullptr; ++entry) {
-        if (std::string_view{*entry}.starts_with(prefix)) return *entry + prefix.size();
-    }
-    return nullptr;
-}
-
 // Notes NO87 and writes its text, blanks after the equals sign skipped.
 void take_no87_entry() {
-    const char* value = no87_value(environ);
+    // The value of the first entry that begins with "NO87=", or null.
+    const char* value = std::getenv("NO87");
     if (value == nullptr) return;
     run_frame.software_arithmetic = true;
     while (*value == ' ') ++value;
     if (*value == '\0') return;
-    if (isatty(STDOUT_FILENO) == 1)
+    if (standard_output_is_terminal())
         write_stdout_bytes(visible_text(value, environment_locale_utf8()));
     else
         write_stdout_bytes(value);
@@ -65,7 +52,7 @@ TimeOfDay time_of_day_after_output() {
 void choose_presenter() {
     const DisplayChoice choice = choose_display([](const char* name) { return std::getenv(name); });
     note_after_run(choice.warning);
-    use_display(choice.kind, choice.chosen);
+    use_display(choice.pixels, choice.chosen);
 }
 
 }  // namespace
@@ -75,15 +62,15 @@ void run_program(void (*driver)()) {
     open_standard_descriptors();
     // A closed pipe must not end the run, not even at the NO87 text, and a
     // file size limit is a write error like a full disk.
-    if (isatty(STDOUT_FILENO) != 1) std::signal(SIGPIPE, SIG_IGN);
-    std::signal(SIGXFSZ, SIG_IGN);
+    if (!standard_output_is_terminal()) stdout_survive_closed_pipe();
+    stdout_survive_size_limit();
     take_no87_entry();
     note_software_arithmetic(run_frame.software_arithmetic);
     install_arithmetic_trap();
     apply_arithmetic_settings();
-    std::signal(SIGINT, SIG_IGN);
-    run_frame.stdin_is_console = isatty(STDIN_FILENO) == 1;
-    run_frame.stdout_is_console = isatty(STDOUT_FILENO) == 1;
+    ignore_interrupt_signal();
+    run_frame.stdin_is_console = standard_input_is_terminal();
+    run_frame.stdout_is_console = standard_output_is_terminal();
     text_output_init(!run_frame.stdout_is_console);
     time_of_day_source = time_of_day_after_output;
     start_console();

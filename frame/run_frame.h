@@ -8,11 +8,12 @@
 // or a file size limit is a write error and never ends the run, the NO87 text
 // included; the environment entry NO87 is looked at;
 // the arithmetic settings and their trap are put in force; Ctrl-C is made inert
-// by ignoring SIGINT for the whole run; whether standard input and standard
-// output are the terminal is recorded and the printed text's destination fixed
-// from it; every clock reading is made to write out the buffered text first, so
-// the timed span ends after the whole listing is written; start_console; the
-// presenter is chosen from the environment (DisplayChoice: QUILLFEN_DISPLAY,
+// by ignoring its signal for the whole run; whether standard input and standard
+// output are a terminal is recorded (the run's console is its terminal, hence
+// the fields' names) and the printed text's destination fixed from it; every
+// clock reading is made to write out the buffered text first, so the timed
+// span ends after the whole listing is written; start_console; the presenter
+// is chosen from the environment (DisplayChoice: QUILLFEN_DISPLAY,
 // else the terminal's own variables; cells where nothing says graphics); the
 // driver, which never returns.
 //
@@ -31,8 +32,8 @@
 struct RunFrame {
     std::uint16_t error_number;  // the run-time error being reported; 0 while none
     std::uint8_t exit_status;    // handed to the platform when the process ends
-    bool stdin_is_console;       // standard input is the terminal
-    bool stdout_is_console;      // standard output is the terminal
+    bool stdin_is_console;       // standard input is a terminal
+    bool stdout_is_console;      // standard output is a terminal
     bool software_arithmetic;    // NO87 was present
 };
 

@@ -1,24 +1,6 @@
 #include "numeric/extended_fields.h"
 
 #include <bit>
-#include <cstring>
-
-#if defined(__x86_64__) || defined(__i386__)
-
-// Padding bytes beyond the tenth are left zero.
-extended extended_from_fields(ExtendedFields fields) {
-    unsigned char bytes[sizeof(extended)] = {};
-    std::memcpy(bytes, &fields.significand, 8);
-    const std::uint16_t top =
-        static_cast<std::uint16_t>((fields.negative ? 0x8000 : 0) | (fields.exponent & 0x7FFF));
-    bytes[8] = static_cast<unsigned char>(top & 0xFF);
-    bytes[9] = static_cast<unsigned char>(top >> 8);
-    extended value;
-    std::memcpy(&value, bytes, sizeof value);
-    return value;
-}
-
-#endif
 
 namespace {
 

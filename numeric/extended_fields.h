@@ -8,9 +8,9 @@
 // the invalid-operation trap that the run keeps unmasked) and lets the
 // extended type done in software reuse them unchanged: the fields are that
 // type's own record, so there is one record of an 80-bit value. Only
-// `fields_of` and `extended_from_fields` know how the host stores an extended
-// value; where long double is not the x87 format they do not exist, and the
-// fields come from the software type alone.
+// `fields_of` knows how the host stores an extended value; where long double
+// is not the x87 format it does not exist, and the fields come from the
+// software type alone.
 //
 // Special cases: biased exponent 0 holds zero and the subnormals, 0x7FFF the
 // infinities (significand 0x8000000000000000) and the NaNs (anything else).
@@ -47,8 +47,6 @@ inline ExtendedFields fields_of(const extended& value) {
     std::memcpy(&top, bytes + 8, 2);
     return {(top & 0x8000) != 0, static_cast<std::uint16_t>(top & 0x7FFF), significand};
 }
-// For tests: the host extended value with exactly these fields.
-extended extended_from_fields(ExtendedFields fields);
 #endif
 
 // True for +0, -0 and every subnormal (biased exponent 0).
@@ -63,10 +61,6 @@ constexpr bool is_zero(ExtendedFields f) {
 constexpr bool is_infinite(ExtendedFields f) {
     return f.exponent == extended_exponent_all_ones && f.significand == extended_integer_bit;
 }
-// True for every NaN encoding (any significand but the infinity's).
-constexpr bool is_nan(ExtendedFields f) {
-    return f.exponent == extended_exponent_all_ones && f.significand != extended_integer_bit;
-}
 // True for every value that is neither infinite nor a NaN.
 constexpr bool is_finite(ExtendedFields f) {
     return f.exponent != extended_exponent_all_ones;
@@ -74,10 +68,6 @@ constexpr bool is_finite(ExtendedFields f) {
 // True for a normal number of either sign (biased exponent 1 .. 0x7FFE).
 constexpr bool is_normal(ExtendedFields f) {
     return f.exponent != 0 && f.exponent != extended_exponent_all_ones;
-}
-// The magnitude with the sign bit cleared.
-constexpr ExtendedFields magnitude_of(ExtendedFields f) {
-    return {false, f.exponent, f.significand};
 }
 
 // What a value is as an integer exponent of `power`.

@@ -66,9 +66,6 @@ void BM_SoftMultiply(benchmark::State& s) {
 void BM_SoftDivide(benchmark::State& s) {
     run_soft_binary(s, soft_divide);
 }
-void BM_SoftSqrt(benchmark::State& s) {
-    run_soft_unary(s, soft_sqrt);
-}
 void BM_SoftCompare(benchmark::State& s) {
     run_soft_binary(s, [](SoftExtended a, SoftExtended b) {
         return compare_values(a, b) == Ordering::less ? a : b;
@@ -112,7 +109,6 @@ BENCHMARK(BM_SoftAdd);
 BENCHMARK(BM_SoftSubtract);
 BENCHMARK(BM_SoftMultiply);
 BENCHMARK(BM_SoftDivide);
-BENCHMARK(BM_SoftSqrt);
 BENCHMARK(BM_SoftCompare);
 BENCHMARK(BM_SoftStoreDouble);
 BENCHMARK(BM_SoftWidenSingle);
@@ -306,10 +302,6 @@ long double x87_exponential(long double a) {
 long double x87_power(long double base, long double exponent) {
     return x87_power_of_two(x87_y_log2_x(exponent, base));
 }
-long double x87_sqrt(long double a) {
-    asm("fsqrt" : "+t"(a));
-    return a;
-}
 
 template <class Op>
 void run_unit_binary(benchmark::State& state, Op op) {
@@ -344,9 +336,6 @@ void BM_X87Multiply(benchmark::State& s) {
 }
 void BM_X87Divide(benchmark::State& s) {
     run_unit_binary(s, [](long double a, long double b) { return a / b; });
-}
-void BM_X87Sqrt(benchmark::State& s) {
-    run_unit_unary(s, x87_sqrt);
 }
 void BM_X87Compare(benchmark::State& s) {
     run_unit_binary(s, [](long double a, long double b) { return a < b ? a : b; });
@@ -388,7 +377,6 @@ BENCHMARK(BM_X87Add);
 BENCHMARK(BM_X87Subtract);
 BENCHMARK(BM_X87Multiply);
 BENCHMARK(BM_X87Divide);
-BENCHMARK(BM_X87Sqrt);
 BENCHMARK(BM_X87Compare);
 BENCHMARK(BM_X87StoreDouble);
 BENCHMARK(BM_X87WidenSingle);

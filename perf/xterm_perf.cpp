@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -26,6 +27,7 @@
 
 #include "bench/bench_driver.h"
 #include "display/display_state.h"
+#include "display/pixel_protocol.h"
 #include "display/screen_surface.h"
 #include "display/text_cursor.h"
 #include "numeric/random_source.h"
@@ -102,23 +104,24 @@ struct XtermWindow {
 };
 
 // The span as the program runs it, the presenter entered and left outside
-// it; the seconds of the span and the bytes the presenter sent.
+// it; the seconds of the span and the bytes the terminal took from the span's
+// start to the exact picture after it (only the presenter writes then).
 struct Span {
     double seconds;
-    unsigned long long bytes;
+    std::uint64_t bytes;
 };
 
-Span span(bool presented, DisplayKind kind) {
-    use_display(kind);
+Span span(bool presented, const PixelProtocol* pixels) {
+    use_display(pixels);
     if (presented) presenter_enter();
     surface_enter();
     random_state = 0x050000;
-    const unsigned long long sent_before = display_state.presenter->bytes_sent();
+    const std::uint64_t sent_before = terminal_bytes_written();
     const auto start = std::chrono::steady_clock::now();
     run_listing<extended>();
     const auto end = std::chrono::steady_clock::now();
     presenter_present();  // outside the span, as in the program
-    const unsigned long long sent = display_state.presenter->bytes_sent() - sent_before;
+    const std::uint64_t sent = terminal_bytes_written() - sent_before;
     presenter_leave();
     return {std::chrono::duration<double>(end - start).count(), sent};
 }
@@ -140,6 +143,7 @@ void BM_XtermSixelBesideHeadless(benchmark::State& state) {
         return;
     }
     text_output_init(false);
+    const PixelProtocol* const sixel = find_pixel_protocol("sixel");
     std::vector<double> sixel_ratio, cells_ratio, headless_s, sixel_bytes, cells_bytes;
     int turn = 0;
     for (auto _ : state) {
@@ -147,9 +151,9 @@ void BM_XtermSixelBesideHeadless(benchmark::State& state) {
         std::array<Span, 3> spans{};
         for (int k = 0; k < 3; ++k) {
             const int side = (turn + k) % 3;
-            spans[side] = side == 0   ? span(false, DisplayKind::cells)
-                          : side == 1 ? span(true, DisplayKind::sixel)
-                                      : span(true, DisplayKind::cells);
+            spans[side] = side == 0   ? span(false, nullptr)
+                          : side == 1 ? span(true, sixel)
+                                      : span(true, nullptr);
         }
         ++turn;
         headless_s.push_back(spans[0].seconds);
@@ -159,7 +163,7 @@ void BM_XtermSixelBesideHeadless(benchmark::State& state) {
         cells_bytes.push_back(static_cast<double>(spans[2].bytes));
         state.SetIterationTime(spans[0].seconds + spans[1].seconds + spans[2].seconds);
     }
-    use_display(DisplayKind::cells);
+    use_display(nullptr);
     state.counters["headless_s"] = median(headless_s);
     state.counters["sixel_over_headless"] = median(sixel_ratio);
     state.counters["cells_over_headless"] = median(cells_ratio);

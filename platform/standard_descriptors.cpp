@@ -16,3 +16,11 @@ void open_standard_descriptors() {
         }
     }
 }
+
+bool standard_input_is_terminal() {
+    return isatty(STDIN_FILENO) == 1;
+}
+
+bool standard_output_is_terminal() {
+    return isatty(STDOUT_FILENO) == 1;
+}

@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "platform/terminal.h"
+#include "platform/terminal_restore.h"
 
 namespace {
 
@@ -24,28 +24,32 @@ void drain_input(int fd) {
     }
 }
 
-void set_settings(int fd, const termios& settings) {
-    while (tcsetattr(fd, TCSANOW, &settings) != 0 && errno == EINTR) {
-    }
-}
+// The prompt's terminal and the settings to give back.
+struct SilentInput {
+    int fd;
+    bool silenced;  // false: fd is not a terminal, nothing was changed
+    termios saved;
+};
+
+SilentInput input = {STDIN_FILENO, false, {}};
 
 }  // namespace
 
-SilentInput silence_input(int fd) {
-    SilentInput input{fd, false, {}};
-    if (tcgetattr(fd, &input.saved) != 0) return input;
+bool silence_standard_input() {
+    input = {STDIN_FILENO, false, {}};
+    if (tcgetattr(input.fd, &input.saved) != 0) return false;
     termios silent = input.saved;
     silent.c_lflag &= ~(ICANON | ECHO | ISIG | IEXTEN);
     silent.c_iflag &= ~IXON;
     silent.c_cc[VMIN] = 1;
     silent.c_cc[VTIME] = 0;
-    terminal_prompt_begin(fd, input.saved, silent);
-    set_settings(fd, silent);
+    terminal_prompt_begin(input.fd, input.saved, silent);
+    set_settings(input.fd, silent);
     input.silenced = true;
-    return input;
+    return true;
 }
 
-void take_one_keystroke(const SilentInput& input) {
+void take_one_keystroke() {
     if (!input.silenced) return;
     tcflush(input.fd, TCIFLUSH);
     char key;
@@ -56,7 +60,7 @@ void take_one_keystroke(const SilentInput& input) {
     drain_input(input.fd);
 }
 
-void restore_input(const SilentInput& input) {
+void restore_standard_input() {
     if (!input.silenced) return;
     set_settings(input.fd, input.saved);
     terminal_prompt_end();

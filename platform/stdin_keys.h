@@ -7,24 +7,21 @@
 // and reads and throws away what follows it within a short settling time (the
 // rest of a key that sends an escape sequence, further keys pressed at once).
 // The terminal's settings are then given back exactly, with TCSANOW so that
-// nothing typed later is lost.
+// nothing typed later is lost. The settings to give back are kept here, and
+// noted with the terminal's record, so that a signal that ends or stops the
+// process during the prompt gives them back too.
+//
+// Special cases: when standard input is not a terminal nothing is changed,
+// and the wait and the restore return at once.
 #pragma once
 
-#include <termios.h>
-
-// A terminal made silent, and the settings to give back.
-struct SilentInput {
-    int fd;
-    bool silenced;  // false: fd is not a terminal, nothing was changed
-    termios saved;
-};
-
-// Makes terminal fd silent for a keystroke wait.
-SilentInput silence_input(int fd);
+// Makes standard input silent for one keystroke wait; false when it is not
+// a terminal.
+bool silence_standard_input();
 
 // Discards the keystrokes waiting, waits for the next one and discards
 // whatever follows it at once. Returns at once when the input is not silenced.
-void take_one_keystroke(const SilentInput& input);
+void take_one_keystroke();
 
-// Gives the terminal its settings back as silence_input found them.
-void restore_input(const SilentInput& input);
+// Gives standard input its settings back as silence_standard_input found them.
+void restore_standard_input();

@@ -37,6 +37,31 @@ void write_stdout_bytes(std::string_view bytes) {
     }
 }
 
+void write_stdout_counted(const char* bytes, std::size_t length, volatile std::sig_atomic_t* done) {
+    std::size_t written = 0;
+    while (written < length) {
+        const ssize_t n = write(STDOUT_FILENO, bytes + written, length - written);
+        if (n > 0) {
+            written += static_cast<std::size_t>(n);
+            *done = static_cast<std::sig_atomic_t>(written);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            // A closed pipe or a full disk: the rest is dropped, the error noted.
+            if (n < 0) note_stdout_error(errno);
+            return;
+        }
+    }
+}
+
+void stdout_survive_closed_pipe() {
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+void stdout_survive_size_limit() {
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
 void note_stdout_error(int error_number) {
     if (first_error == 0 && error_number != EPIPE) first_error = error_number;
 }

@@ -21,9 +21,9 @@ namespace {
 
 // The settings the modes in force call for, derived from the start-up record.
 termios wanted_settings() {
-    termios wanted = terminal.startup;
+    termios wanted = terminal.startup_settings;
     if (terminal.signal_keys_off) wanted.c_lflag &= ~ISIG;
-    if (screen_taken || terminal.watching_keys) {
+    if (terminal.screen_taken || terminal.watching_keys) {
         wanted.c_lflag &= ~(ICANON | ECHO);
         wanted.c_cc[VMIN] = static_cast<cc_t>(terminal.watching_keys ? terminal.read_minimum : 1);
         wanted.c_cc[VTIME] = 0;
@@ -34,9 +34,9 @@ termios wanted_settings() {
 // Puts the wanted settings in force, unless the shell holds the terminal:
 // then they are noted and put in force when the process has it again.
 void apply_modes() {
-    applied_settings = wanted_settings();
-    settings_changed = 1;
-    if (!held) set_settings(terminal.fd, applied_settings);
+    terminal.applied_settings = wanted_settings();
+    terminal.settings_changed = 1;
+    if (!terminal.shell_holds_terminal) set_settings(terminal.fd, terminal.applied_settings);
 }
 
 // Writes a NUL-terminated capability string, waiting a bounded time.
@@ -139,13 +139,13 @@ bool terminal_open_device(const char* path) {
     terminal.caps = &terminal_capabilities();
     int fd = open(path, O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
-    if (tcgetattr(fd, &terminal.startup) != 0) {
+    if (tcgetattr(fd, &terminal.startup_settings) != 0) {
         close(fd);
         return false;
     }
     terminal.fd = fd;
     terminal.keyboard = true;
-    applied_settings = terminal.startup;
+    terminal.applied_settings = terminal.startup_settings;
     terminal.utf8 = environment_locale_utf8();
     return true;
 }
@@ -160,10 +160,6 @@ bool environment_locale_utf8() {
 
 bool terminal_present() {
     return terminal.fd >= 0;
-}
-
-int terminal_fd() {
-    return terminal.fd;
 }
 
 TerminalSize terminal_size() {
@@ -184,20 +180,20 @@ void terminal_signal_keys_off() {
 
 bool terminal_take_screen() {
     if (terminal.fd < 0) return false;
-    if (screen_taken) return true;
-    if (!held) write_all_text(terminal.caps->take);
-    screen_taken = 1;
+    if (terminal.screen_taken) return true;
+    if (!terminal.shell_holds_terminal) write_all_text(terminal.caps->take);
+    terminal.screen_taken = 1;
     apply_modes();
     return true;
 }
 
 void terminal_give_screen_back() {
-    if (terminal.fd < 0 || !screen_taken) return;
-    if (!held) {
+    if (terminal.fd < 0 || !terminal.screen_taken) return;
+    if (!terminal.shell_holds_terminal) {
         resume_output(terminal.fd);  // a Ctrl-S must not keep the closing bytes back
         write_all_text(terminal.caps->give_back);
     }
-    screen_taken = 0;
+    terminal.screen_taken = 0;
     apply_modes();
 }
 
@@ -205,13 +201,14 @@ void terminal_restore_settings() {
     if (terminal.fd < 0) return;
     terminal.signal_keys_off = false;
     terminal.watching_keys = false;
-    applied_settings = terminal.startup;
-    if (settings_changed && !held) set_settings(terminal.fd, terminal.startup);
-    settings_changed = 0;
+    terminal.applied_settings = terminal.startup_settings;
+    if (terminal.settings_changed && !terminal.shell_holds_terminal)
+        set_settings(terminal.fd, terminal.startup_settings);
+    terminal.settings_changed = 0;
 }
 
 void terminal_resume_output() {
-    if (terminal.fd >= 0 && !held) resume_output(terminal.fd);
+    if (terminal.fd >= 0 && !terminal.shell_holds_terminal) resume_output(terminal.fd);
 }
 
 bool terminal_has_keyboard() {
@@ -223,7 +220,7 @@ const TerminalCapabilities& terminal_caps_in_use() {
 }
 
 bool terminal_wait_foreground() {
-    while (terminal.fd >= 0 && held && !terminal_in_foreground()) {
+    while (terminal.fd >= 0 && terminal.shell_holds_terminal && !terminal_in_foreground()) {
         // A background job that needs its terminal stops as the kernel stops
         // one: the whole process group, so that the shell sees the job
         // stopped (a pipeline's other commands included) and fg continues
@@ -241,21 +238,23 @@ bool terminal_wait_foreground() {
             kill(0, SIGSTOP);
             continue;
         }
-        if (tcsetattr(terminal.fd, TCSANOW, &applied_settings) != 0 && errno != EINTR) return false;
+        if (tcsetattr(terminal.fd, TCSANOW, &terminal.applied_settings) != 0 && errno != EINTR)
+            return false;
     }
     return true;
 }
 
 void terminal_prompt_begin(int fd, const termios& saved, const termios& silent) {
-    prompt_fd = fd;
-    prompt_saved = saved;
-    prompt_active = 1;
-    if (terminal.fd >= 0 && same_terminal(fd, terminal.fd)) applied_settings = silent;
+    terminal.prompt_fd = fd;
+    terminal.prompt_saved_settings = saved;
+    terminal.prompt_active = 1;
+    if (terminal.fd >= 0 && same_terminal(fd, terminal.fd)) terminal.applied_settings = silent;
 }
 
 void terminal_prompt_end() {
-    prompt_active = 0;
-    if (terminal.fd >= 0 && same_terminal(prompt_fd, terminal.fd)) applied_settings = prompt_saved;
+    terminal.prompt_active = 0;
+    if (terminal.fd >= 0 && same_terminal(terminal.prompt_fd, terminal.fd))
+        terminal.applied_settings = terminal.prompt_saved_settings;
 }
 
 void terminal_watch_keys(int count) {
@@ -287,6 +286,11 @@ void terminal_take_input(int count) {
     }
 }
 
+bool terminal_wait_input(int timeout_ms) {
+    pollfd p = {terminal.fd, POLLIN, 0};
+    return !(poll(&p, 1, timeout_ms) > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL)));
+}
+
 int terminal_queued_input() {
     int count = 0;
     if (terminal.fd < 0 || ioctl(terminal.fd, FIONREAD, &count) != 0) return 0;
@@ -295,11 +299,11 @@ int terminal_queued_input() {
 
 long terminal_write_some(const char* bytes, std::size_t length) {
     if (terminal.fd < 0) return -1;
-    if (held) return 0;  // the shell has the screen: nothing is taken now
+    if (terminal.shell_holds_terminal) return 0;  // the shell has the screen: nothing is taken now
     for (;;) {
         ssize_t n = write(terminal.fd, bytes, length);
         if (n >= 0) {
-            bytes_written += static_cast<std::uint64_t>(n);
+            terminal.bytes_taken += static_cast<std::uint64_t>(n);
             return n;
         }
         if (errno == EINTR) continue;
@@ -308,26 +312,26 @@ long terminal_write_some(const char* bytes, std::size_t length) {
 }
 
 bool terminal_write_all(const char* bytes, std::size_t length, int timeout_ms) {
-    if (terminal.fd < 0 || held) return false;
+    if (terminal.fd < 0 || terminal.shell_holds_terminal) return false;
     return write_until(terminal.fd, bytes, length, timeout_ms);
 }
 
 std::uint64_t terminal_bytes_written() {
-    return bytes_written;
+    return terminal.bytes_taken;
 }
 
 void terminal_drain() {
-    if (terminal.fd < 0 || held) return;
+    if (terminal.fd < 0 || terminal.shell_holds_terminal) return;
     while (tcdrain(terminal.fd) != 0 && errno == EINTR) {
     }
 }
 
 bool terminal_resize_pending() {
-    return resized != 0;
+    return terminal.resize_pending != 0;
 }
 
 bool terminal_take_resize() {
-    if (!resized) return false;
-    resized = 0;
+    if (!terminal.resize_pending) return false;
+    terminal.resize_pending = 0;
     return true;
 }

@@ -25,8 +25,6 @@
 // is shown; it moves bytes and modes.
 #pragma once
 
-#include <termios.h>
-
 #include <cstddef>
 #include <cstdint>
 
@@ -42,15 +40,12 @@ struct TerminalSize {
 // Later calls return the first answer.
 bool terminal_open();
 
-// For benchmarks: opens the terminal device at path in place of the
+// For speed measurements: opens the terminal device at path in place of the
 // controlling terminal; as terminal_open.
 bool terminal_open_device(const char* path);
 
 // Whether a terminal display is in use (terminal_open found one).
 bool terminal_present();
-
-// The terminal's file descriptor, -1 when there is none.
-int terminal_fd();
 
 // The terminal's current size; {0, 0} when it cannot be read.
 TerminalSize terminal_size();
@@ -91,6 +86,11 @@ void terminal_watch_keys(int count);
 // Ends terminal_watch_keys: input settings as the other modes in force want them.
 void terminal_stop_watching_keys();
 
+// Sleeps until the terminal reports input (as terminal_watch_keys set it),
+// timeout_ms pass (-1: no limit) or a signal is handled; false when the
+// terminal reports an error or a hang-up instead, true otherwise.
+bool terminal_wait_input(int timeout_ms);
+
 // Number of bytes queued in the terminal's input, unread.
 int terminal_queued_input();
 
@@ -117,12 +117,6 @@ void terminal_resume_output();
 // group, SIGTTOU ignored): the terminal is the shell's for good.
 bool terminal_wait_foreground();
 
-// A keystroke prompt on descriptor fd changes its settings from saved to
-// silent: noted, so that a stop and continue put silent back and a fatal
-// signal gives saved back. terminal_prompt_end: the prompt gave saved back.
-void terminal_prompt_begin(int fd, const termios& saved, const termios& silent);
-void terminal_prompt_end();
-
 // Writes what the terminal takes now without waiting; returns the count written
 // (0 when it takes nothing now, -1 when the terminal is gone).
 long terminal_write_some(const char* bytes, std::size_t length);
@@ -131,7 +125,7 @@ long terminal_write_some(const char* bytes, std::size_t length);
 // the terminal took less than all in that time.
 bool terminal_write_all(const char* bytes, std::size_t length, int timeout_ms);
 
-// For benchmarks: count of bytes the terminal has taken from this process so far.
+// For speed measurements: count of bytes the terminal has taken from this process so far.
 std::uint64_t terminal_bytes_written();
 
 // Waits until the terminal has taken everything written so far.

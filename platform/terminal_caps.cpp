@@ -42,12 +42,12 @@ TerminalCapabilities make_xterm() {
     copy(caps.name, "xterm");
     // Alternate screen, cursor hidden.
     copy(caps.take, "\x1b[?1049h\x1b[?25l");
-    // Cancels any escape sequence a frame left half sent, ends a synchronized
+    // Cancels any escape sequence an update left half sent, ends a synchronized
     // update, resets the colours, leaves the alternate screen, then blanks the
     // normal screen with the cursor at the top left and shows the cursor.
     copy(caps.give_back, "\x18\x1b[?2026l\x1b[0m\x1b[?1049l\x1b[H\x1b[2J\x1b[?25h");
-    copy(caps.frame_begin, "\x1b[?2026h\x1b[0;97;40m\x1b[38;5;231;48;5;16m");
-    copy(caps.frame_end, "\x1b[?2026l");
+    copy(caps.update_begin, "\x1b[?2026h\x1b[0;97;40m\x1b[38;5;231;48;5;16m");
+    copy(caps.update_end, "\x1b[?2026l");
     copy(caps.clear, "\x1b[2J");
     return caps;
 }
@@ -74,7 +74,7 @@ const char* entry_string(const char* name) {
 }
 
 // Copies s into out without its padding specifications ($<5>, $<2*/>): the
-// delays they ask for are for terminals long gone, and the encoder sends
+// delays they ask for are for terminals long gone, and the record holds
 // bytes, not timing.
 template <std::size_t N>
 void without_padding(char (&out)[N], const char* s) {
@@ -132,9 +132,10 @@ Plain expanded(const char* s, int a) {
     return plain(tiparm(s, a));
 }
 
-// Reads the entry set up by setupterm into caps; false when one of the
-// strings it expands takes string parameters (see numbers_only).
-bool read_entry(TerminalCapabilities& caps) {
+// Reads the entry set up by setupterm into caps, cursor moves into moves;
+// false when one of the strings it expands takes string parameters (see
+// numbers_only).
+bool read_entry(TerminalCapabilities& caps, CursorMoveTable moves) {
     for (const char* name : {"cup", "setaf", "setab", "Sync"})
         if (!numbers_only(entry_string(name))) return false;
     const Plain cup = plain(entry_string("cup"));
@@ -155,7 +156,7 @@ bool read_entry(TerminalCapabilities& caps) {
     copy(caps.take, plain(smcup).text);
     append(caps.take, civis.text);
 
-    // Surface colours: white on black by the entry's colour count.
+    // The drawing colours: white on black by the entry's colour count.
     char colours[64] = "";
     append(colours, sgr0.text);
     const int count = tigetnum(const_cast<char*>("colors"));
@@ -168,29 +169,30 @@ bool read_entry(TerminalCapabilities& caps) {
         append(colours, expanded(setab, black).text);
     }
 
-    caps.frame_begin[0] = '\0';
-    caps.frame_end[0] = '\0';
+    caps.update_begin[0] = '\0';
+    caps.update_end[0] = '\0';
     if (sync != nullptr) {
-        append(caps.frame_begin, expanded(sync, 1).text);
-        append(caps.frame_end, expanded(sync, 0).text);
+        append(caps.update_begin, expanded(sync, 1).text);
+        append(caps.update_end, expanded(sync, 0).text);
     }
-    append(caps.frame_begin, colours);
+    append(caps.update_begin, colours);
     copy(caps.clear, clear.text);
 
     caps.give_back[0] = '\0';
     // CAN ends an escape sequence left half sent on terminals of ANSI kind.
     if (caps.ansi_moves) append(caps.give_back, "\x18");
-    append(caps.give_back, caps.frame_end);
+    append(caps.give_back, caps.update_end);
     append(caps.give_back, sgr0.text);
     append(caps.give_back, rmcup.text);
     append(caps.give_back, clear.text);
     append(caps.give_back, cnorm.text);
 
-    if (caps.can_address && !caps.ansi_moves) {
+    if (caps.can_address && !caps.ansi_moves && moves.moves != nullptr) {
         const char* form = entry_string("cup");
-        for (int r = 0; r < caps_rows; ++r)
-            for (int c = 0; c < caps_columns; ++c)
-                without_padding(caps.moves[r][c], tiparm(form, r, c));
+        for (int r = 0; r < moves.row_count; ++r)
+            for (int c = 0; c < moves.column_count; ++c)
+                without_padding(moves.moves[r * moves.column_count + c], tiparm(form, r, c));
+        caps.moves = moves;
     }
     return true;
 }
@@ -203,7 +205,16 @@ const TerminalCapabilities& xterm_capabilities() {
     return xterm_record;
 }
 
-bool read_terminal_capabilities(const char* term, TerminalCapabilities& caps) {
+const char* cursor_move(const TerminalCapabilities& caps, int row, int column) {
+    const CursorMoveTable& table = caps.moves;
+    if (table.moves == nullptr || row < 0 || row >= table.row_count || column < 0 ||
+        column >= table.column_count)
+        return nullptr;
+    return table.moves[row * table.column_count + column];
+}
+
+bool read_terminal_capabilities(const char* term, TerminalCapabilities& caps,
+                                CursorMoveTable moves) {
     last_check = {TerminfoLookup::missing, 0};
     caps = xterm_record;
     copy(caps.name, term != nullptr ? term : "");
@@ -221,7 +232,7 @@ bool read_terminal_capabilities(const char* term, TerminalCapabilities& caps) {
         last_check = {TerminfoLookup::malformed, 0};
         return false;
     }
-    const bool usable = read_entry(caps);
+    const bool usable = read_entry(caps, moves);
     TERMINAL* loaded = cur_term;
     set_curterm(nullptr);
     del_curterm(loaded);
@@ -231,6 +242,7 @@ bool read_terminal_capabilities(const char* term, TerminalCapabilities& caps) {
     }
     return usable;
 #else
+    (void)moves;
     return false;
 #endif
 }
@@ -242,6 +254,7 @@ bool terminal_caps_read_terminfo() {
 namespace {
 
 TerminalCapabilities term_caps;
+CursorMoveTable term_moves;
 bool term_caps_read = false;
 bool term_entry_read = false;
 TerminfoEntryCheck term_check = {TerminfoLookup::missing, 0};
@@ -258,11 +271,15 @@ std::string printable(const char* text) {
 
 const TerminalCapabilities& terminal_capabilities() {
     if (!term_caps_read) {
-        term_entry_read = read_terminal_capabilities(std::getenv("TERM"), term_caps);
+        term_entry_read = read_terminal_capabilities(std::getenv("TERM"), term_caps, term_moves);
         term_check = last_check;
         term_caps_read = true;
     }
     return term_caps;
+}
+
+void terminal_caps_use_move_table(CursorMoveTable moves) {
+    term_moves = moves;
 }
 
 const char* terminal_caps_problem() {

@@ -3,39 +3,20 @@
 #include "platform/terminal_restore.h"
 
 #include <poll.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-TerminalRecord terminal = {false, -1, false, false, {}, false, false, 1, nullptr};
+#include "platform/monotonic_time.h"
 
-volatile std::sig_atomic_t screen_taken = 0;
-volatile std::sig_atomic_t settings_changed = 0;
-volatile std::sig_atomic_t resized = 0;
-volatile std::sig_atomic_t held = 0;
-termios applied_settings = {};
-volatile std::sig_atomic_t prompt_active = 0;
-int prompt_fd = -1;
-termios prompt_saved = {};
-std::uint64_t bytes_written = 0;
-
-namespace {
-
-long monotonic_ms() {
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
-}
-
-}  // namespace
+constinit TerminalRecord terminal;
 
 bool write_until(int fd, const char* bytes, std::size_t length, int timeout_ms) {
     long deadline = monotonic_ms() + timeout_ms;
     while (length > 0) {
         ssize_t n = write(fd, bytes, length);
         if (n > 0) {
-            bytes_written += static_cast<std::uint64_t>(n);
+            terminal.bytes_taken += static_cast<std::uint64_t>(n);
             bytes += n;
             length -= static_cast<std::size_t>(n);
             continue;
@@ -70,16 +51,16 @@ bool terminal_in_foreground() {
 }
 
 void hand_terminal_back() {
-    if (terminal.fd < 0 || held) return;
+    if (terminal.fd < 0 || terminal.shell_holds_terminal) return;
     // Output stopped by Ctrl-S is not a dead terminal: resume it, or the
     // closing bytes would wait for a Ctrl-Q that may never come.
-    if (screen_taken || settings_changed) resume_output(terminal.fd);
-    if (screen_taken) {
+    if (terminal.screen_taken || terminal.settings_changed) resume_output(terminal.fd);
+    if (terminal.screen_taken) {
         const char* bytes = terminal.caps->give_back;
         std::size_t length = 0;
         while (bytes[length] != '\0') ++length;
         write_until(terminal.fd, bytes, length, restore_timeout_ms);
     }
-    if (prompt_active) set_settings(prompt_fd, prompt_saved);
-    if (settings_changed) set_settings(terminal.fd, terminal.startup);
+    if (terminal.prompt_active) set_settings(terminal.prompt_fd, terminal.prompt_saved_settings);
+    if (terminal.settings_changed) set_settings(terminal.fd, terminal.startup_settings);
 }

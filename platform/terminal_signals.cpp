@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
 #include "platform/stdout_bytes.h"
 #include "platform/terminal_restore.h"
@@ -84,8 +85,9 @@ void install_unless_ignored(int signal_number, void (*handler)(int), int flags) 
 
 // On continuing in the foreground the terminal is taken again: the settings
 // the program last put in force (the prompt's while it shows, the run's
-// otherwise, whatever the shell did meanwhile) and the screen, and the whole
-// picture is sent at the next frame. In the background nothing is touched:
+// otherwise, whatever the shell did meanwhile) and the screen, and the resize
+// flag is set so that the whole screen is sent again. In the background
+// nothing is touched:
 // the terminal stays held until a continue finds the process in the
 // foreground. A process continued in the background after a stop it could
 // not see (SIGSTOP) gives the terminal back now, the shell's screen with it.
@@ -96,17 +98,18 @@ void resume_on_signal(int) {
         return;
     }
     if (!terminal_in_foreground()) {
-        if (!held) {
+        if (!terminal.shell_holds_terminal) {
             hand_terminal_back();
-            held = 1;
+            terminal.shell_holds_terminal = 1;
         }
         errno = saved_errno;
         return;
     }
-    held = 0;
-    if (settings_changed || prompt_active) set_settings(terminal.fd, applied_settings);
-    if (screen_taken) write_take_bytes();
-    resized = 1;
+    terminal.shell_holds_terminal = 0;
+    if (terminal.settings_changed || terminal.prompt_active)
+        set_settings(terminal.fd, terminal.applied_settings);
+    if (terminal.screen_taken) write_take_bytes();
+    terminal.resize_pending = 1;
     errno = saved_errno;
 }
 
@@ -121,9 +124,9 @@ void resume_on_signal(int) {
 // so the terminal is taken again here and not only when SIGCONT comes.
 void suspend_on_signal(int signal_number) {
     int saved_errno = errno;
-    if (terminal.fd >= 0 && !held) {
+    if (terminal.fd >= 0 && !terminal.shell_holds_terminal) {
         hand_terminal_back();
-        held = 1;
+        terminal.shell_holds_terminal = 1;
     }
     default_and_raise(signal_number);  // stops here until continued
     install(signal_number, suspend_on_signal, SA_RESTART);
@@ -132,10 +135,14 @@ void suspend_on_signal(int signal_number) {
 }
 
 void note_resize(int) {
-    resized = 1;
+    terminal.resize_pending = 1;
 }
 
 }  // namespace
+
+void ignore_interrupt_signal() {
+    std::signal(SIGINT, SIG_IGN);
+}
 
 void terminal_restore_for_signal() {
     hand_terminal_back();

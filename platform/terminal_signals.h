@@ -16,12 +16,19 @@
 // foreground again.
 //
 // Special cases: a signal that was ignored when the process started stays
-// ignored (nohup keeps working): so SIGINT, which the run frame ignores, and
-// SIGPIPE and SIGXFSZ where the output path ignores them. SIGFPE belongs to
-// the arithmetic trap, which calls terminal_restore_for_signal for one sent
-// from elsewhere; SIGALRM becomes the frame timer's once frames are sent.
-// With no terminal, only the committed output tail is written.
+// ignored (nohup keeps working): so SIGINT once ignore_interrupt_signal has
+// been called, and SIGPIPE and SIGXFSZ where the output path ignores them
+// (StdoutBytes). SIGFPE belongs to the arithmetic fault handler
+// (ArithmeticFault), which calls terminal_restore_for_signal for one sent
+// from elsewhere; SIGALRM becomes the refresh timer's (RefreshTimer) once it
+// is first armed. With no terminal, only the committed output tail is
+// written.
 #pragma once
+
+// Makes the interrupt key (Ctrl-C) inert for the whole run: its signal,
+// from the terminal or sent from elsewhere, is ignored, and so stays
+// ignored when the handlers are installed.
+void ignore_interrupt_signal();
 
 // Installs the handlers and the resize watcher.
 void terminal_install_restore_handlers();

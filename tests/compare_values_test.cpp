@@ -13,6 +13,7 @@
 #include "common/soft_extended.h"
 #include "frame/arithmetic_settings.h"
 #include "numeric/extended_fields.h"
+#include "tests/extended_test_support.h"
 
 namespace {
 

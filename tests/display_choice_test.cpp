@@ -11,13 +11,12 @@ namespace {
 
 struct Case {
     std::map<std::string, std::string> environment;
-    DisplayKind kind;
+    const char* shown;  // "cells" or the protocol's name
     bool warns;
 };
 
 TEST(DisplayChoice, FromTheEnvironment) {
-    const DisplayKind cells = DisplayKind::cells, sixel = DisplayKind::sixel,
-                      kitty = DisplayKind::kitty;
+    const char *cells = "cells", *sixel = "sixel", *kitty = "kitty";
     const Case cases[] = {
         {{}, cells, false},
         {{{"TERM", "xterm-256color"}}, cells, false},
@@ -52,6 +51,10 @@ TEST(DisplayChoice, FromTheEnvironment) {
         {{{"TERM", "screen"}, {"KITTY_WINDOW_ID", "3"}}, cells, false},
         {{{"STY", "1.pts-0.host"}, {"TERM", "foot"}}, cells, false},
         {{{"TMUX", ""}, {"TERM", "foot"}}, sixel, false},  // empty: not inside tmux
+        // Announced as both (one terminal started from the other): kitty.
+        {{{"KITTY_WINDOW_ID", "3"}, {"TERM", "foot"}}, kitty, false},
+        {{{"TERM_PROGRAM", "WezTerm"}, {"TERM", "xterm-kitty"}}, kitty, false},
+        {{{"WT_SESSION", "abc"}, {"KONSOLE_VERSION", "230804"}}, kitty, false},
     };
     for (const Case& c : cases) {
         std::string label;
@@ -60,7 +63,7 @@ TEST(DisplayChoice, FromTheEnvironment) {
             auto found = c.environment.find(name);
             return found == c.environment.end() ? nullptr : found->second.c_str();
         });
-        EXPECT_EQ(display_kind_name(choice.kind), std::string(display_kind_name(c.kind))) << label;
+        EXPECT_EQ(display_name(choice.pixels), std::string(c.shown)) << label;
         EXPECT_EQ(!choice.warning.empty(), c.warns) << label;
     }
 }
@@ -95,6 +98,25 @@ TEST(DisplayChoice, WarningSaysWhyInPrintableText) {
         });
         EXPECT_EQ(choice.warning, c.warning) << c.chosen;
     }
+}
+
+// The table's rows are told apart by name and by rank, or the choice would
+// depend on their order; each is found by its name and nothing else is.
+TEST(PixelProtocols, NamesAndRanksAreTheirOwn) {
+    const auto protocols = pixel_protocols();
+    for (std::size_t i = 0; i < protocols.size(); ++i) {
+        const PixelProtocol& row = protocols[i];
+        EXPECT_EQ(find_pixel_protocol(row.name), &row) << row.name;
+        EXPECT_STRNE(row.name, "cells");
+        EXPECT_FALSE(row.announced_by.empty()) << row.name;
+        for (std::size_t j = i + 1; j < protocols.size(); ++j) {
+            EXPECT_STRNE(row.name, protocols[j].name);
+            EXPECT_NE(row.announce_rank, protocols[j].announce_rank) << row.name;
+        }
+    }
+    EXPECT_EQ(find_pixel_protocol("cells"), nullptr);
+    EXPECT_EQ(find_pixel_protocol("Sixel"), nullptr);
+    EXPECT_EQ(find_pixel_protocol(""), nullptr);
 }
 
 }  // namespace

@@ -43,7 +43,6 @@ class FakePresenter final : public Presenter {
         active_ = false;
     }
     bool active() const override { return active_; }
-    unsigned long long bytes_sent() const override { return 0; }
 };
 
 class DisplayStateTest : public ::testing::Test {

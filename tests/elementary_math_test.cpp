@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/extended_test_support.h"
+
 namespace {
 
 constexpr std::uint64_t top_bit = 0x8000000000000000u;

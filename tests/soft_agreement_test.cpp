@@ -158,9 +158,6 @@ const char* ordering_text(Ordering o) {
 
 // Every single-operand operation on one operand; compare takes the pair.
 void check_unary(SoftExtended a, SoftExtended b, Disagreements& bad) {
-    SoftResult s = soft_sqrt_core(a), u = x87_sqrt(a);
-    if (!agree(s, u)) bad.note("sqrt(" + bits_text(a) + ")", outcome(s), outcome(u));
-
     unsigned sf = 0, uf = 0;
     Ordering so = soft_compare_core(a, b, sf), uo = x87_compare(a, b, uf);
     if (so != uo || (sf & x87_compared_flags) != (uf & x87_compared_flags)) {

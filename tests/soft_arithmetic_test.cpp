@@ -106,40 +106,6 @@ TEST(SoftArithmeticFlags, UnderflowAndInexactAreReportedButNotTrapped) {
     EXPECT_TRUE(same_bits(soft_multiply(smallest_subnormal, half), zero));
 }
 
-struct SqrtCase {
-    const char* name;
-    SoftExtended a;
-    SoftExtended expected;
-    unsigned flags;
-};
-
-const SqrtCase sqrt_cases[] = {
-    {"two", two, ext(0x3FFF, 0xB504F333F9DE6484), 0},
-    {"four", ext(0x4001, 0x8000000000000000), two, 0},
-    {"subnormal_of_even_exponent", ext(0x0000, 0x0000000000000002), ext(0x1FE1, 0x8000000000000000),
-     0},
-    {"minus_zero", minus_zero, minus_zero, 0},
-    {"infinity", infinity, infinity, 0},
-    {"minus_one", minus_one, default_nan, soft_invalid},
-    {"minus_infinity", minus_infinity, default_nan, soft_invalid},
-};
-
-void PrintTo(const SqrtCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
-class SoftSqrt : public ::testing::TestWithParam<SqrtCase> {};
-
-TEST_P(SoftSqrt, GivesTheWorkedOutResult) {
-    const SqrtCase& c = GetParam();
-    SoftResult r = soft_sqrt_core(c.a);
-    EXPECT_EQ(bits_text(r.value), bits_text(c.expected));
-    EXPECT_EQ(r.flags & soft_trapped_flags, c.flags);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, SoftSqrt, ::testing::ValuesIn(sqrt_cases),
-                         [](const auto& info) { return std::string(info.param.name); });
-
 struct StoreCase {
     const char* name;
     SoftExtended a;
@@ -283,8 +249,6 @@ TEST(SoftTrapsDeathTest, RaiseTheRunTimeErrors) {
                 ::testing::ExitedWithCode(255), "Overflow");
     EXPECT_EXIT(report_to_stderr([] { soft_multiply(largest, two); }),
                 ::testing::ExitedWithCode(255), "Overflow");
-    EXPECT_EXIT(report_to_stderr([] { soft_sqrt(minus_one); }), ::testing::ExitedWithCode(255),
-                "Overflow");
     EXPECT_EXIT(report_to_stderr([] { soft_to_double(largest); }), ::testing::ExitedWithCode(255),
                 "Overflow");
     EXPECT_EXIT(report_to_stderr([] { soft_to_single(ext(0x407F, 0x8000000000000000)); }),

@@ -195,18 +195,6 @@ QUILLFEN_X87_BINARY(x87_multiply, "fmul")
 QUILLFEN_X87_BINARY(x87_divide, "fdiv")
 #undef QUILLFEN_X87_BINARY
 
-inline SoftResult x87_sqrt(SoftExtended a) {
-    X87Image ia = x87_image(a), out{};
-    std::uint16_t status = 0, saved = 0, control = x87_masked_control;
-    asm volatile(
-        "fnstcw %[saved]\n\tfldcw %[control]\n\tfnclex\n\t"
-        "fldt %[a]\n\tfsqrt\n\tfnstsw %[status]\n\tfstpt %[out]\n\tfldcw %[saved]"
-        : [out] "=m"(out), [status] "=m"(status), [saved] "=m"(saved)
-        : [a] "m"(ia), [control] "m"(control)
-        : "st", "memory");
-    return SoftResult{from_x87_image(out), status & 0x3Fu};
-}
-
 // a × 2^n by fscale, n exact in st(1).
 inline SoftResult x87_scale(SoftExtended a, int n) {
     X87Image ia = x87_image(a), out{};

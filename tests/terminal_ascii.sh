@@ -4,11 +4,12 @@ source "$(dirname "$0")/tmux_harness.bash"
 
 pane_script <<'EOF_PANE'
 : <"$work/go"
-"$program"
+(echo "$BASHPID" >"$work/pid"; exec "$program")
 echo $? >"$work/status"
 : <"$work/go2"
 EOF_PANE
 start_seeing_rule "$(repeat - 80)" 80 25 LANG=C || finish
+kill -s CONT "$pid"
 wait_for 60 line_has 10 "Result: " || fail "no result line"
 sleep 0.3
 check "frame top" "+$(repeat - 78)+" "$(pane_line 4)"

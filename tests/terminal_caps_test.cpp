@@ -22,8 +22,8 @@ struct CapsCase {
     bool can_address, ansi_moves;
     const char* take;
     const char* give_back;
-    const char* frame_begin;
-    const char* frame_end;
+    const char* update_begin;
+    const char* update_end;
     const char* clear;
 };
 
@@ -59,21 +59,39 @@ TEST(TerminalCaps, EachTypeGetsItsOwnBytes) {
         EXPECT_EQ(caps.ansi_moves, c.ansi_moves) << c.term;
         EXPECT_EQ(std::string(caps.take), c.take) << c.term;
         EXPECT_EQ(std::string(caps.give_back), c.give_back) << c.term;
-        EXPECT_EQ(std::string(caps.frame_begin), c.frame_begin) << c.term;
-        EXPECT_EQ(std::string(caps.frame_end), c.frame_end) << c.term;
+        EXPECT_EQ(std::string(caps.update_begin), c.update_begin) << c.term;
+        EXPECT_EQ(std::string(caps.update_end), c.update_end) << c.term;
         EXPECT_EQ(std::string(caps.clear), c.clear) << c.term;
         EXPECT_EQ(std::string(caps.name), c.term);
     }
 }
 
-TEST(TerminalCaps, MovesInAnotherFormAreExpandedForEveryCell) {
+// The grid is the caller's: every cell of the table it gives, and nothing
+// outside it.
+TEST(TerminalCaps, MovesInAnotherFormAreExpandedForEveryCellOfTheCallersGrid) {
     if (!terminal_caps_read_terminfo()) GTEST_SKIP() << "built without terminfo";
     static TerminalCapabilities caps;
-    ASSERT_TRUE(read_terminal_capabilities("vt52", caps));
+    static char moves[25 * 80][cursor_move_room];
+    ASSERT_TRUE(read_terminal_capabilities("vt52", caps, {25, 80, moves}));
     // ESC Y, then row and column each offset by 32.
-    EXPECT_EQ(std::string(caps.moves[0][0]), "\x1bY  ");
-    EXPECT_EQ(std::string(caps.moves[9][14]), "\x1bY).");
-    EXPECT_EQ(std::string(caps.moves[24][79]), "\x1bY8o");
+    EXPECT_STREQ(cursor_move(caps, 0, 0), "\x1bY  ");
+    EXPECT_STREQ(cursor_move(caps, 9, 14), "\x1bY).");
+    EXPECT_STREQ(cursor_move(caps, 24, 79), "\x1bY8o");
+    EXPECT_EQ(cursor_move(caps, 25, 0), nullptr);
+    EXPECT_EQ(cursor_move(caps, 0, 80), nullptr);
+    EXPECT_EQ(cursor_move(caps, -1, 0), nullptr);
+
+    // A narrower grid: row 1 starts right after column 2 of row 0.
+    static char small[2 * 3][cursor_move_room];
+    ASSERT_TRUE(read_terminal_capabilities("vt52", caps, {2, 3, small}));
+    EXPECT_STREQ(small[3], "\x1bY! ");
+    EXPECT_STREQ(cursor_move(caps, 1, 2), "\x1bY!\"");
+    EXPECT_EQ(cursor_move(caps, 2, 0), nullptr);
+
+    // No room: nothing is expanded, and the record says so.
+    ASSERT_TRUE(read_terminal_capabilities("vt52", caps));
+    EXPECT_FALSE(caps.ansi_moves);
+    EXPECT_EQ(cursor_move(caps, 0, 0), nullptr);
 }
 
 // Without terminfo every type, known or not, is taken as xterm-compatible.

@@ -210,7 +210,8 @@ TEST_F(TerminalRefreshTest, ASmallerTerminalGetsOnlyTheCellsItHas) {
 TEST_F(TerminalRefreshTest, AnotherCursorAddressingIsUsedForEveryMove) {
     if (!terminal_caps_read_terminfo()) GTEST_SKIP() << "built without terminfo";
     static TerminalCapabilities vt52;
-    ASSERT_TRUE(read_terminal_capabilities("vt52", vt52));
+    static CellMoves moves;
+    ASSERT_TRUE(read_terminal_capabilities("vt52", vt52, cell_move_table(moves)));
     ASSERT_FALSE(vt52.ansi_moves);
     draw_banner_and_rule();
     FixtureTerminal terminal(80, 25);

@@ -83,7 +83,7 @@ signal_at_wait() {
     kill -s "$1" "$(pid)"
 }
 
-# A SIGALRM is the frame timer's: the run goes on to its result.
+# A SIGALRM is the refresh timer's: the run goes on to its result.
 alarm_mid_phase() {
     start_stopped_mid_phase LANG=C.UTF-8 || return
     kill -s ALRM "$pid"

@@ -9,7 +9,7 @@ export LC_ALL=C.UTF-8
 pane_script <<'EOF'
 stty -g >"$work/settings.before"
 : <"$work/go"
-"$program"
+(echo "$BASHPID" >"$work/pid"; exec "$program")
 echo $? >"$work/status"
 stty -g >"$work/settings.after"
 : <"$work/go2"
@@ -25,6 +25,7 @@ check "alternate screen during the run" 1 "$(pane_format '#{alternate_on}')"
 check "cursor hidden during the run" 0 "$(pane_format '#{cursor_flag}')"
 tmx capture-pane -p -e -t 0 | head -1 | grep -qF '38;5;231' || fail "text not in the surface's white"
 tmx capture-pane -p -e -t 0 | head -1 | grep -qF '48;5;16' || fail "background not the surface's black"
+kill -s CONT "$pid"
 
 wait_for 60 line_has 10 "Result: " || fail "no result line"
 sleep 0.3  # the picture must stay as it is while the program waits

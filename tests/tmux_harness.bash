@@ -87,51 +87,42 @@ line_has() { pane_line "$1" | grep -qF -- "$2"; }
 # repeat CHAR COUNT
 repeat() { local s=""; for ((i = 0; i < $2; i++)); do s+=$1; done; printf '%s' "$s"; }
 
-# The rule on row 4 stands only while the phases run, about a tenth of a
-# second, which is as long as one look at the pane can take on a loaded
-# machine. A test that must see it starts the run again when the result line
-# came first. Leaves the pane at its first look that showed the rule.
+# The rule on row 4 stands only while the phases run, well under a tenth of
+# a second: less than one look at the pane can take on a loaded machine. So
+# a test that must see the run mid-phase runs the program in slices: stopped
+# (SIGSTOP, which it cannot catch) from its start, it is let go for a few
+# milliseconds at a time, and the pane is looked at between the slices, when
+# what the terminal was sent before the stop has landed. It returns with the
+# program stopped at the first look that shows RULE on row 4 (so before the
+# end boxes) and $pid set; keys and signals sent while it is stopped reach it
+# mid-phase when the caller continues it (kill -s CONT "$pid"). The run is
+# started again if the result came first. The pane script must write the
+# program's pid to $work/pid before it runs the program.
 start_seeing_rule() {  # RULE COLUMNS ROWS [ENV=VALUE ...]
     local rule=$1 attempt
     shift
-    for attempt in 1 2 3 4 5 6 7 8; do
+    for attempt in 1 2 3 4; do
+        rm -f "$work/pid"
         start_pane "$@"
         release go
-        wait_for 20 rule_or_result "$rule" || break
-        line_has 4 "$rule" && return 0
+        wait_for 5 file_exists "$work/pid" || { fail "no process id"; return 1; }
+        pid=$(cat "$work/pid")
+        while kill -s STOP "$pid" 2>/dev/null; do
+            sleep 0.03
+            line_has 4 "$rule" && return 0
+            if line_has 10 "Result: "; then kill -s CONT "$pid"; break; fi
+            kill -s CONT "$pid"
+            sleep 0.002
+        done
     done
     fail "the rule never showed on row 4"
     return 1
 }
+
+# Whether the run shows its rule on row 4 or is over with its result.
 rule_or_result() { line_has 4 "$1" || line_has 10 "Result: "; }
 
-# The phases last a fraction of a second, too short to act in reliably. So
-# a test that must act during them stops the program (SIGSTOP, which it
-# cannot catch) as soon as the rule shows, and goes on only if the stop
-# landed before the end boxes; otherwise it starts the run again. Keys and
-# signals sent while it is stopped reach it mid-phase when it continues.
-# The pane script must write the program's pid to $work/pid. Leaves $pid set.
+# The same in an 80 x 25 pane, for a test that must act during the phases.
 start_stopped_mid_phase() {  # [ENV=VALUE ...]
-    local attempt
-    for attempt in 1 2 3 4 5 6 7 8; do
-        rm -f "$work/pid"
-        start_pane 80 25 "$@"
-        release go
-        wait_for 5 file_exists "$work/pid" || { fail "no process id"; return 1; }
-        pid=$(cat "$work/pid")
-        local rule
-        rule=$(repeat ─ 80)
-        local deadline=$((SECONDS + 10))
-        while ! pane_line 4 | grep -qF -- "$rule"; do
-            [ "$SECONDS" -lt "$deadline" ] || break
-            kill -0 "$pid" 2>/dev/null || break
-            sleep 0.005
-        done
-        kill -s STOP "$pid" 2>/dev/null || continue
-        sleep 0.05  # the frame the terminal had before the stop, if any, lands
-        if line_has 4 "$rule" && ! line_has 10 "Result"; then return 0; fi
-        kill -s CONT "$pid"
-    done
-    fail "could not stop the run during its phases"
-    return 1
+    start_seeing_rule "$(repeat ─ 80)" 80 25 "$@"
 }

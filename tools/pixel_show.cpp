@@ -2,27 +2,26 @@
 // output through a pixel encoder, for looking at it in a terminal that draws
 // images and for the real-terminal checks under Xvfb.
 //
-// Usage: pixel-show sixel|kitty [SCALE [PICTURE.png]]. The surface is the one
+// Usage: pixel-show PROTOCOL [SCALE [PICTURE.png]], PROTOCOL a pixel
+// protocol's name (sixel, kitty). The surface is the one
 // key-wait-picture draws (the whole listing on the in-memory surface, the
 // clock fed an 85.5078125-second run); SCALE (default 1) as the pixel
 // presenter uses it; PICTURE.png, when given, receives the surface's own
 // picture at 640 x 200 to compare a screenshot with. Standard output gets
-// the bytes of one whole frame and, for kitty, nothing else: the image stays
-// until the terminal's screen is cleared or the image deleted.
+// the bytes of one whole frame, as the protocol's encoder writes it, and
+// nothing else: a kitty image stays until the terminal's screen is cleared or
+// the image deleted.
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "bench/bench_driver.h"
 #include "common/soft_extended.h"
 #include "display/display_state.h"
-#include "display/kitty_encoder.h"
-#include "display/pixel_presenter.h"
+#include "display/pixel_protocol.h"
 #include "display/screen_surface.h"
-#include "display/sixel_encoder.h"
 #include "display/surface_image.h"
 #include "display/text_cursor.h"
 #include "numeric/day_clock.h"
@@ -45,11 +44,13 @@ bool write_all(const std::string& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool sixel = argc >= 2 && std::strcmp(argv[1], "sixel") == 0;
-    const bool kitty = argc >= 2 && std::strcmp(argv[1], "kitty") == 0;
+    const PixelProtocol* protocol = argc >= 2 ? find_pixel_protocol(argv[1]) : nullptr;
     const int scale = argc >= 3 ? std::atoi(argv[2]) : 1;
-    if ((!sixel && !kitty) || argc > 4 || scale < 1) {
-        std::fprintf(stderr, "usage: pixel-show sixel|kitty [SCALE [PICTURE.png]]\n");
+    if (protocol == nullptr || argc > 4 || scale < 1) {
+        std::string names;
+        for (const PixelProtocol& row : pixel_protocols())
+            names += (names.empty() ? "" : "|") + std::string(row.name);
+        std::fprintf(stderr, "usage: pixel-show %s [SCALE [PICTURE.png]]\n", names.c_str());
         return 2;
     }
     text_output_init(false);
@@ -61,9 +62,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::string bytes;
-    if (sixel)
-        encode_sixel(surface_cells(), nullptr, scale, bytes);
-    else
-        encode_kitty(surface_cells(), nullptr, scale, pixel_kitty_image_id, bytes);
+    protocol->encode(surface_cells(), nullptr, scale, bytes);
     return write_all(bytes) ? 0 : 1;
 }

@@ -68,18 +68,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     TerminalCapabilities caps;
     std::memset(&caps, 0x5a, sizeof caps);
-    read_terminal_capabilities("fuzz", caps);
+    static char moves[25 * 80][cursor_move_room];
+    std::memset(moves, 0x5a, sizeof moves);
+    read_terminal_capabilities("fuzz", caps, {25, 80, moves});
 
     require_ended(caps.name);
     require(std::strcmp(caps.name, "fuzz") == 0);
     require_ended(caps.take);
     require_ended(caps.give_back);
-    require_ended(caps.frame_begin);
-    require_ended(caps.frame_end);
+    require_ended(caps.update_begin);
+    require_ended(caps.update_end);
     require_ended(caps.clear);
     if (caps.ansi_moves) require(caps.can_address);
     if (caps.can_address && !caps.ansi_moves)
-        for (const auto& row : caps.moves)
-            for (const auto& move : row) require_ended(move);
+        for (const auto& move : moves) require_ended(move);
     return 0;
 }
