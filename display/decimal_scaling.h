@@ -71,7 +71,22 @@
 #include <bit>
 #include <cstdint>
 
-#include "display/number_text.h"
+// An extended value as its bits: 64-bit significand (explicit leading one) and
+// biased exponent (bias 16383).
+struct ExtendedBits {
+    std::uint64_t significand;
+    std::uint16_t biased_exponent;
+};
+
+// Nearest extended values of 10^(j·8^g) (up) and 10^-(j·8^g) (down): entries
+// 0-6 hold j = 1..7 of group 0, 7-13 j = 1..7 of group 1, 14-18 j = 1..5 of group 2.
+struct TenPowerFactors {
+    ExtendedBits up[19];
+    ExtendedBits down[19];
+};
+
+// The scaling limit L = 1 - 922·2^-64: a scaled value at or above it is one digit too large.
+inline constexpr ExtendedBits scaling_limit{0xFFFFFFFFFFFFFC66u, 0x3FFE};
 
 namespace decimal_scaling {
 

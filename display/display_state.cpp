@@ -20,7 +20,7 @@ constinit CellPresenter cell_presenter(host_presenter_terminal);
 // The record as the process starts: the start-up display, text state as
 // entering the surface leaves it, nothing buffered.
 constexpr ScreenSurface fresh_surface = {
-    {},     // cells
+    {},     // pixels
     false,  // graphics_mode
     0,      // x_min
     639,    // x_max
@@ -114,11 +114,11 @@ void presenter_refresh() {
     // The terminal sends a key only behind a paste it holds back; a picture
     // with the score in it must wait until the key wait has taken that in.
     if (paste_waiting()) return;
-    presenter->refresh(display_state.surface.cells);
+    presenter->refresh(surface_cells());
 }
 
 void presenter_present() {
-    display_state.presenter->present(display_state.surface.cells);
+    display_state.presenter->present(surface_cells());
 }
 
 void presenter_finish() {

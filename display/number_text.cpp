@@ -2,6 +2,7 @@
 // fraction; see number_text.h for the method and its accuracy.
 #include "display/number_text.h"
 
+#include <array>
 #include <bit>
 #include <cstring>
 #if defined(__SSE2__)
@@ -18,23 +19,11 @@ namespace {
 constexpr int double_significance = 15;
 constexpr int single_significance = 7;
 
-}  // namespace
-
-const TenPowerFactors ten_power_factors = decimal_scaling::factor_bits;
-
-namespace {
-
 constexpr std::uint64_t sign_bit = 0x8000000000000000u;
 constexpr std::uint64_t exponent_field = 0x7FF0000000000000u;
 constexpr std::uint64_t fraction_field = 0x000FFFFFFFFFFFFFu;
 constexpr std::uint64_t quiet_bit = 0x0008000000000000u;
 constexpr std::uint64_t indefinite = 0xFFF8000000000000u;
-
-inline void set_word(DecimalDigits& d, const char* word, std::uint8_t length) {
-    std::memcpy(d.digits, word, length);
-    d.count = length;
-    d.exponent = 1;
-}
 
 // The scaled value of a finite non-zero magnitude and its decimal exponent:
 // y = |value| x 10^-n, 0.1 < y < 1 up to a rounding.
@@ -144,10 +133,6 @@ inline void sixteen_digit_bytes(std::uint64_t upper, std::uint64_t lower, std::u
 #endif
 }
 
-inline void sixteen_digit_bytes(std::uint64_t x, std::uint64_t& first, std::uint64_t& second) {
-    sixteen_digit_bytes(x / 100000000u, x % 100000000u, first, second);
-}
-
 // The first fifteen digits of F = y + 922·2^-64, rounded by the sixteenth
 // alone, as the two eight-digit halves of (floor(F x 10^16) + 5): adding 5 in
 // the sixteenth place carries into the fifteenth exactly when the sixteenth
@@ -190,116 +175,9 @@ inline Rounded15 rounded_fifteen(ExtendedBits y) {
 constexpr std::uint64_t last_digit_cleared = 0x00FFFFFFFFFFFFFFu;
 
 // The number of bytes of `bytes` up to its last non-zero one (bytes ≠ 0).
-inline int used_bytes(std::uint64_t bytes) {
-    return 8 - static_cast<int>(static_cast<unsigned>(std::countl_zero(bytes)) / 8);
-}
-
-// The same for bytes known to be non-zero, with no case for zero.
 inline int used_bytes_of_nonzero(std::uint64_t bytes) {
     return 8 - __builtin_clzll(bytes) / 8;
 }
-
-// The 16-digit stage on the bits of a double.
-inline DecimalDigits digits_of_bits(std::uint64_t bits) {
-    DecimalDigits d;
-    const std::uint64_t magnitude = bits & ~sign_bit;
-    d.sign = (bits & sign_bit) && magnitude != 0 ? '-' : ' ';
-    if (magnitude == 0) {
-        d.digits[0] = '0';
-        d.count = 1;
-        d.exponent = 0;
-        return d;
-    }
-    if ((magnitude & exponent_field) == exponent_field) {
-        // Fixed output text: the stored words of infinities and NaNs, "#" and all.
-        const std::uint64_t fraction = magnitude & fraction_field;
-        if (bits == indefinite) {
-            set_word(d, "1#IND", 5);
-        } else if (fraction == 0) {
-            set_word(d, "1#INF", 5);
-        } else if (fraction & quiet_bit) {
-            set_word(d, "1#QNAN", 6);
-        } else {
-            set_word(d, "1#SNAN", 6);
-        }
-        return d;
-    }
-    const Scaled s = scale_magnitude(magnitude);
-    const std::uint64_t all = sixteen_digits(s.y);
-    std::uint64_t low, high;
-    sixteen_digit_bytes(all, low, high);
-    // The first digit is never zero, so `low` always has a used byte.
-    const int k = high != 0 ? 8 + used_bytes(high) : used_bytes(low);
-    const std::uint64_t low_text = low + ascii_zeros, high_text = high + ascii_zeros;
-    std::memcpy(d.digits, &low_text, 8);
-    std::memcpy(d.digits + 8, &high_text, 8);
-    d.count = static_cast<std::uint8_t>(k);
-    d.exponent = static_cast<std::int16_t>(s.exponent);
-    return d;
-}
-
-// The length of digits[0..k) without its trailing '0' characters, at least
-// one; digits has 16 readable bytes whatever k is.
-inline int length_without_trailing_zeros(const char* digits, int k) {
-    constexpr std::uint64_t zeros = 0x3030303030303030u;
-    constexpr std::uint64_t all = ~std::uint64_t{0};
-    std::uint64_t low, high;
-    std::memcpy(&low, digits, 8);
-    std::memcpy(&high, digits + 8, 8);
-    // Non-zero bytes mark digits other than '0'; bytes from k on are cleared.
-    low = (low ^ zeros) & (k >= 8 ? all : (std::uint64_t{1} << (8 * k)) - 1);
-    high = (high ^ zeros) & (k <= 8 ? 0 : k >= 16 ? all : (std::uint64_t{1} << (8 * (k - 8))) - 1);
-    if (high != 0) return 16 - std::countl_zero(high) / 8;
-    if (low != 0) return 8 - std::countl_zero(low) / 8;
-    return 1;
-}
-
-// Rounds in place; digits has 16 readable bytes and holds count digits, the
-// last one worth 10^q.
-inline void round_in_place(char* digits, int& count, int& q, int significance) {
-    int k = count;
-    if (k > significance) {
-        q += k - significance;
-        k = significance;
-        // One is added to the last kept digit when the first dropped one is 5
-        // or more (without a branch: that is a coin toss on the listing's
-        // values); only a digit that reaches ten needs the carry walk.
-        digits[k - 1] = static_cast<char>(digits[k - 1] + (digits[significance] >= '5'));
-        if (digits[k - 1] > '9') [[unlikely]] {
-            while (k > 0 && digits[k - 1] > '8') {
-                --k;
-                ++q;
-            }
-            if (k == 0) {
-                digits[0] = '1';
-                k = 1;
-            } else {
-                ++digits[k - 1];
-            }
-        }
-    }
-    const int kept = length_without_trailing_zeros(digits, k);
-    q += k - kept;
-    count = kept;
-}
-
-// Powers of ten that the rounding divides by.
-constexpr std::uint64_t powers_of_ten[16] = {1u,
-                                             10u,
-                                             100u,
-                                             1000u,
-                                             10000u,
-                                             100000u,
-                                             1000000u,
-                                             10000000u,
-                                             100000000u,
-                                             1000000000u,
-                                             10000000000u,
-                                             100000000000u,
-                                             1000000000000u,
-                                             10000000000000u,
-                                             100000000000000u,
-                                             1000000000000000u};
 
 // The stored words of infinities and NaNs (fixed output text, "#" and all),
 // laid out as the fixed form lays a word of its own length out with exponent
@@ -364,18 +242,31 @@ inline int write_exponent(char* out, int at, int e, char letter) {
 //
 // With SSE2 the digits stay in one register from their split to the stores:
 // their count is the position of the last non-zero byte, from one byte mask,
-// and the point goes in by a blend with masks read at an offset from a
-// sliding table rather than by a shift of the digits by a variable count.
+// and the point goes in by a blend with masks from a table entry per place
+// of the point rather than by a shift of the digits by a variable count.
 #if defined(__SSE2__)
-// Sixteen set bytes then sixteen clear ones: read from 16 - j, lanes below j are set.
-alignas(32) constexpr unsigned char lanes_below[32] = {
-    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-// A point after sixteen clear bytes: read from 16 - j, lane j holds the point.
-alignas(32) constexpr unsigned char point_in_lane[32] = {0, 0, 0, 0, 0, 0, 0, 0,  0,
-                                                         0, 0, 0, 0, 0, 0, 0, '.'};
+// For the point after p digits: the lanes below p, the lanes up to p, and
+// the point in lane p; one aligned entry per p, so that the three masks are
+// memory operands of the blend.
+struct PointMasks {
+    alignas(16) unsigned char below[16];
+    unsigned char up_to[16];
+    unsigned char point[16];
+};
 
-inline __m128i unaligned(const unsigned char* at) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+constexpr std::array<PointMasks, 16> point_masks = [] {
+    std::array<PointMasks, 16> t{};
+    for (int p = 0; p < 16; ++p)
+        for (int lane = 0; lane < 16; ++lane) {
+            t[p].below[lane] = lane < p ? 0xFF : 0;
+            t[p].up_to[lane] = lane <= p ? 0xFF : 0;
+            t[p].point[lane] = lane == p ? '.' : 0;
+        }
+    return t;
+}();
+
+inline __m128i aligned(const unsigned char* at) {
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(at));
 }
 
 inline void store16(char* at, __m128i bytes) {
@@ -388,7 +279,7 @@ inline int laid_out(char* out, __m128i bytes, int n, char letter) {
     const unsigned used =
         ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()))) &
         0xFFFFu;
-    const int k = 32 - __builtin_clz(used);  // the first digit's byte is never zero
+    const int k = (31 ^ __builtin_clz(used)) + 1;  // the first digit's byte is never zero
     const __m128i digits = _mm_add_epi8(bytes, zeros);
 
     const int p = n;      // digits before the point
@@ -410,12 +301,11 @@ inline int laid_out(char* out, __m128i bytes, int n, char letter) {
         // p digits, point, the other k - p: lanes below p keep their digit,
         // lane p takes the point and the lanes above it the digit before
         // theirs; k <= 15, so one store holds the whole text after the sign.
-        const __m128i below = unaligned(lanes_below + 16 - p);
-        const __m128i to_point = unaligned(lanes_below + 15 - p);
-        const __m128i text =
-            _mm_or_si128(_mm_or_si128(_mm_and_si128(below, digits),
-                                      _mm_andnot_si128(to_point, _mm_slli_si128(digits, 1))),
-                         unaligned(point_in_lane + 16 - p));
+        const PointMasks& masks = point_masks[p];
+        const __m128i text = _mm_or_si128(
+            _mm_or_si128(_mm_and_si128(aligned(masks.below), digits),
+                         _mm_andnot_si128(aligned(masks.up_to), _mm_slli_si128(digits, 1))),
+            aligned(masks.point));
         store16(out + 1, text);
         return 2 + k;
     }
@@ -555,11 +445,12 @@ inline int write_text(std::uint64_t bits, char* out, char letter) {
         // The seven digits and the next one, plus 5 in the next one's place:
         // the seven digits of that are the rounded ones, and the eighth byte,
         // cleared, is the zero that ends them.
+        constexpr std::uint64_t ten_8 = 100000000u;
         const Scaled s = scale_magnitude(magnitude);
         int n = s.exponent;
-        const std::uint64_t kept_and_next = sixteen_digits(s.y) / powers_of_ten[8] + 5;
+        const std::uint64_t kept_and_next = sixteen_digits(s.y) / ten_8 + 5;
         std::uint64_t first;
-        if (kept_and_next >= powers_of_ten[8]) [[unlikely]] {
+        if (kept_and_next >= ten_8) [[unlikely]] {
             first = 1;
             ++n;
         } else {
@@ -591,21 +482,6 @@ inline std::uint64_t widen_single_bits(std::uint32_t bits) {
 }
 
 }  // namespace
-
-DecimalDigits decimal_digits(double value) {
-    return digits_of_bits(std::bit_cast<std::uint64_t>(value));
-}
-
-DigitString round_digits(std::string_view digits, int last_power, int significance) {
-    DigitString r{};
-    int k = static_cast<int>(digits.size() < 16 ? digits.size() : 16);
-    std::memcpy(r.digits, digits.data(), k);
-    int q = last_power;
-    round_in_place(r.digits, k, q, significance);
-    r.count = static_cast<std::uint8_t>(k);
-    r.last_power = static_cast<std::int16_t>(q);
-    return r;
-}
 
 int write_double_text(double value, char* out) {
     return write_text<double_significance>(std::bit_cast<std::uint64_t>(value), out, 'D');

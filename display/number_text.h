@@ -35,10 +35,11 @@
 // line and as a tail call, for the rest. The digits go to text eight at a
 // time in one 64-bit word; with SSE2 all sixteen stay in one register up to
 // the stores: their count from one byte mask, the point put in by a blend
-// with masks read at an offset from a table. The text is written straight
-// into the caller's buffer with one or two 16-byte stores, the exponent part
-// after the letter as one 8-byte store from a table, which is why the buffer
-// needs number_text_room bytes.
+// with three masks that are memory operands from one table entry per place
+// of the point. The text is written straight into the caller's buffer with
+// one or two 16-byte stores, the exponent part after the letter as one
+// 8-byte store from a table, which is why the buffer needs number_text_room
+// bytes.
 #pragma once
 
 #include <cstdint>
@@ -63,47 +64,3 @@ NumberText format_double(double value);
 
 // The text of a single: significance 7, exponent letter E.
 NumberText format_single(float value);
-
-// First stage of the conversion: sign position, up to 16 digits and the
-// decimal exponent n, such that the value is 0.d1d2...dk × 10^n.
-struct DecimalDigits {
-    char sign;              // ' ' or '-'
-    std::uint8_t count;     // 1 to 16 digits, or the length of a stored word
-    std::int16_t exponent;  // n
-    char digits[16];        // no trailing zeros; "0" for zero, a stored word for Inf/NaN
-    std::string_view view() const { return {digits, count}; }
-};
-
-// The 16-digit stage for any double (meant for finite non-zero values; zeros
-// give "0" with n = 0 and infinities and NaNs their stored word with n = 1).
-DecimalDigits decimal_digits(double value);
-
-// A digit string whose last digit stands for 10^last_power.
-struct DigitString {
-    char digits[16];
-    std::uint8_t count;
-    std::int16_t last_power;  // q
-    std::string_view view() const { return {digits, count}; }
-};
-
-// Rounds 1 to 16 digits to `significance` digits by the first dropped digit
-// alone, then drops trailing zeros (one digit always remains).
-DigitString round_digits(std::string_view digits, int last_power, int significance);
-
-// An extended value as its bits: 64-bit significand (explicit leading one) and
-// biased exponent (bias 16383).
-struct ExtendedBits {
-    std::uint64_t significand;
-    std::uint16_t biased_exponent;
-};
-
-// Nearest extended values of 10^(j·8^g) (up) and 10^-(j·8^g) (down): entries
-// 0-6 hold j = 1..7 of group 0, 7-13 j = 1..7 of group 1, 14-18 j = 1..5 of group 2.
-struct TenPowerFactors {
-    ExtendedBits up[19];
-    ExtendedBits down[19];
-};
-extern const TenPowerFactors ten_power_factors;
-
-// The scaling limit L = 1 - 922·2^-64: a scaled value at or above it is one digit too large.
-inline constexpr ExtendedBits scaling_limit{0xFFFFFFFFFFFFFC66u, 0x3FFE};

@@ -1,11 +1,11 @@
 // ProgramEnd: the terminal around the run, from start-up to the end of the
 // process.
 //
-// Method: the run's console is the controlling terminal (platform/terminal.h).
+// Method: the run's terminal is the controlling terminal (platform/terminal.h).
 // Its capability record is given room for the cursor moves of the cell grid
 // before it is opened, since the record is read then. Break checking is the
-// terminal's signal generation, switched off for the run so Ctrl-C, Ctrl-\
-// and Ctrl-Z arrive as plain keys, and the terminal's restore steps are
+// terminal's signal generation, switched off for the run so Ctrl-C,
+// Ctrl-Backslash and Ctrl-Z arrive as plain keys, and the terminal's restore steps are
 // installed for every way the process can end. The start-up display is what
 // the terminal showed before the presenter took its screen; giving it back
 // is the presenter's leave.

@@ -1,10 +1,12 @@
 // ScreenSurface: the 640 x 200 two-colour surface, its boxes and its text cells.
 //
-// Method: the pixels live cell by cell (screen_surface.h), so text, the hot
-// path, is one 64-bit store per character and scrolling moves whole rows of
-// cells. Boxes are rare and are drawn pixel by pixel (edges) or as byte masks
-// per pixel row (fills); both clip to the graphics viewport, which never
-// leaves the surface.
+// Method: the pixels live cell by cell (screen_surface.h), and text, the hot
+// path, is a character code per cell and a bit in its row's mask; the glyphs
+// are drawn from the codes when the cells are read, or before anything sets
+// pixels, so boxes always draw over the picture as it stands. Scrolling moves
+// whole rows of pixels, codes and masks. Boxes are rare and are drawn pixel
+// by pixel (edges) or as byte masks per pixel row (fills); both clip to the
+// graphics viewport, which never leaves the surface.
 //
 // Special cases: a colour of -1 is the foreground; otherwise only the low
 // byte of a colour counts and any non-zero byte draws the foreground. Boxes
@@ -30,7 +32,7 @@ inline std::uint64_t pixel_bit(int x, int y) {
 
 // Writes one pixel, known to lie on the surface.
 inline void put_pixel(int x, int y, int colour) {
-    std::uint64_t& cell = display_state.surface.cells[y >> 3][x >> 3];
+    std::uint64_t& cell = display_state.surface.pixels[y >> 3][x >> 3];
     if (colour)
         cell |= pixel_bit(x, y);
     else
@@ -71,30 +73,66 @@ void draw_edge(int xa, int ya, int xb, int yb, int colour, std::uint16_t style, 
     }
 }
 
-// Every operation that draws needs the surface in place.
+// Every operation that draws needs the surface in place, with the glyphs of
+// its text drawn, since the new pixels go over them.
 void require_surface() {
     if (!display_state.surface.graphics_mode) raise_error(error_illegal_function_call);
+    draw_characters(display_state.surface);
+}
+
+// Every cell blank: no pixels and no characters.
+void blank_surface() {
+    std::memset(display_state.surface.pixels, 0, sizeof(display_state.surface.pixels));
+    std::memset(display_state.surface.undrawn, 0, sizeof(display_state.surface.undrawn));
 }
 
 }  // namespace
 
+std::uint64_t cell_word(const ScreenSurface& surface, int r, int c) {
+    if (static_cast<bool>((surface.undrawn[r] >> c) & 1))
+        return glyphs_by_code[surface.codes[r][c]];
+    return surface.pixels[r][c];
+}
+
+void draw_characters(ScreenSurface& surface) {
+    for (int r = 0; r < text_rows; ++r) {
+        const unsigned __int128 marked = surface.undrawn[r];
+        if (marked == 0) continue;
+        surface.undrawn[r] = 0;
+        for (int c = 0; c < text_columns; ++c)
+            if (static_cast<bool>((marked >> c) & 1))
+                surface.pixels[r][c] = glyphs_by_code[surface.codes[r][c]];
+    }
+}
+
+const SurfaceCells& surface_cells() {
+    draw_characters(display_state.surface);
+    return display_state.surface.pixels;
+}
+
 bool surface_pixel(int x, int y) {
     if (x < 0 || x >= surface_width || y < 0 || y >= surface_height) return false;
-    return (display_state.surface.cells[y >> 3][x >> 3] & pixel_bit(x, y)) != 0;
+    return (cell_word(display_state.surface, y >> 3, x >> 3) & pixel_bit(x, y)) != 0;
 }
 
 void draw_glyph(int row, int column, char character) {
-    display_state.surface.cells[row - 1][column - 1] = font_glyph(character);
+    put_characters(display_state.surface, row - 1, column - 1, &character, 1);
 }
 
 void scroll_text_window(int top, int bottom) {
-    auto& cells = display_state.surface.cells;
-    if (bottom > top) std::memmove(cells[top - 1], cells[top], sizeof(cells[0]) * (bottom - top));
-    std::memset(cells[bottom - 1], 0, sizeof(cells[0]));
+    ScreenSurface& s = display_state.surface;
+    if (bottom > top) {
+        const std::size_t rows = static_cast<std::size_t>(bottom - top);
+        std::memmove(s.pixels[top - 1], s.pixels[top], sizeof(s.pixels[0]) * rows);
+        std::memmove(s.codes[top - 1], s.codes[top], sizeof(s.codes[0]) * rows);
+        std::memmove(&s.undrawn[top - 1], &s.undrawn[top], sizeof(s.undrawn[0]) * rows);
+    }
+    std::memset(s.pixels[bottom - 1], 0, sizeof(s.pixels[0]));
+    s.undrawn[bottom - 1] = 0;
 }
 
 char cell_character(int row, int column) {
-    return glyph_character(display_state.surface.cells[row - 1][column - 1]);
+    return glyph_character(cell_word(display_state.surface, row - 1, column - 1));
 }
 
 std::string text_row(int row) {
@@ -105,7 +143,7 @@ std::string text_row(int row) {
 }
 
 void surface_enter() {
-    std::memset(display_state.surface.cells, 0, sizeof(display_state.surface.cells));
+    blank_surface();
     display_state.surface.graphics_mode = true;
     display_state.surface.x_min = 0;
     display_state.surface.x_max = surface_width - 1;
@@ -128,7 +166,7 @@ void set_graphics_mode(int mode) {
 
 void clear_screen() {
     display_state.surface.display_touched = true;
-    std::memset(display_state.surface.cells, 0, sizeof(display_state.surface.cells));
+    blank_surface();
     display_state.text.row = display_state.text.window_top;
     display_state.text.column = 1;
 }
@@ -170,7 +208,7 @@ void fill_box(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2
             int last = std::min(x_hi - 8 * cx, 7);
             std::uint64_t mask = std::uint64_t((0xFFu >> first) & (0xFFu << (7 - last)) & 0xFFu)
                                  << shift;
-            std::uint64_t& cell = display_state.surface.cells[y >> 3][cx];
+            std::uint64_t& cell = display_state.surface.pixels[y >> 3][cx];
             if (display_state.surface.drawing_colour)
                 cell |= mask;
             else

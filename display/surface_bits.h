@@ -12,8 +12,6 @@
 
 #include "display/screen_surface.h"
 
-using SurfaceCells = std::uint64_t[text_rows][text_columns];
-
 // Screen pixels of the picture at a scale (1 or more).
 constexpr int pixel_image_width(int scale) {
     return surface_width * scale;

@@ -52,7 +52,7 @@ std::vector<std::uint8_t> scanlines(const ScreenSurface& surface, int row_repeat
             raw.push_back(0);
             for (int column = 0; column < text_columns; ++column)
                 raw.push_back(
-                    static_cast<std::uint8_t>(surface.cells[y >> 3][column] >> (8 * (y & 7))));
+                    static_cast<std::uint8_t>(cell_word(surface, y >> 3, column) >> (8 * (y & 7))));
         }
     }
     return raw;

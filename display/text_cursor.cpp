@@ -3,11 +3,12 @@
 // Method: one item is its text and a separator. Before the text, the fit check
 // ends the line when the text is longer than what is left of the row, unless
 // the cursor already stands in column 1. The characters that fit on the row
-// are drawn as one run of cell stores with a single cursor update; only a text
-// that runs past column 80 (which can only start in column 1) breaks into
-// further runs, each after a line end. The zone separator writes the blanks up
-// to the next 14-column zone start, or ends the line when that start would be
-// column 71 or beyond. A line end on the bottom window row, or on row 25 below
+// go into the surface's cells as one run of character codes (the surface
+// draws their glyphs when its cells are read) with a single cursor update;
+// only a text that runs past column 80 (which can only start in column 1)
+// breaks into further runs, each after a line end. The zone separator writes
+// the blanks up to the next 14-column zone start, or ends the line when that
+// start would be column 71 or beyond. A line end on the bottom window row, or on row 25 below
 // the window, scrolls rows 1..24 and leaves the cursor on row 24.
 //
 // When standard output is not the console the same rules run on a second
@@ -39,7 +40,6 @@
 
 #include "common/services.h"
 #include "display/display_state.h"
-#include "display/font.h"
 #include "display/number_text.h"
 #include "display/screen_surface.h"
 #include "platform/stdout_bytes.h"
@@ -78,25 +78,6 @@ void out_bytes(const char* bytes, std::size_t count) {
     }
 }
 
-// Draws `run` characters into consecutive cells. Four at a time: the glyphs
-// are loaded before they are stored, so the stores (which could alias the
-// characters) do not hold the next loads back, and the loop's own counting is
-// paid once per four cells.
-inline void draw_run(std::uint64_t* cell, const char* chars, std::size_t run) {
-    std::size_t i = 0;
-    for (; i + 4 <= run; i += 4) {
-        const std::uint64_t g0 = glyphs_by_code[static_cast<unsigned char>(chars[i])];
-        const std::uint64_t g1 = glyphs_by_code[static_cast<unsigned char>(chars[i + 1])];
-        const std::uint64_t g2 = glyphs_by_code[static_cast<unsigned char>(chars[i + 2])];
-        const std::uint64_t g3 = glyphs_by_code[static_cast<unsigned char>(chars[i + 3])];
-        cell[i] = g0;
-        cell[i + 1] = g1;
-        cell[i + 2] = g2;
-        cell[i + 3] = g3;
-    }
-    for (; i < run; ++i) cell[i] = glyphs_by_code[static_cast<unsigned char>(chars[i])];
-}
-
 // The print rules on the surface cursor.
 struct SurfaceLine {
     static int& column() { return display_state.text.column; }
@@ -121,30 +102,19 @@ struct SurfaceLine {
         while (count > 0) {
             if (t.column > t.line_width) line_end();
             std::size_t run = std::min<std::size_t>(count, t.line_width + 1 - t.column);
-            draw_run(&display_state.surface.cells[t.row - 1][t.column - 1], chars, run);
+            put_characters(display_state.surface, t.row - 1, t.column - 1, chars, run);
             t.column += static_cast<int>(run);
             chars += run;
             count -= run;
         }
     }
 
-    // Zone blanks: blank cells stored straight, two to a 16-byte store, at
-    // most 14 and never past column 80 (the zone separator ends the line
-    // before that).
+    // Zone blanks: at most 14 and never past column 80 (the zone separator
+    // ends the line before that).
     static void blanks(int count) {
         TextState& t = display_state.text;
-        const std::uint64_t blank[2] = {glyphs_by_code[' '], glyphs_by_code[' ']};
-        std::uint64_t* cell = &display_state.surface.cells[t.row - 1][t.column - 1];
-        int i = 0;
-        for (; i + 2 <= count; i += 2) {
-            std::memcpy(cell + i, blank, sizeof blank);
-            // The blank is all zero bits, and GCC would make this loop a
-            // rep stos, whose start-up costs more than the few stores it
-            // replaces (about a tenth of the timed span, measured); the empty
-            // asm keeps the stores as written.
-            asm("" : "+r"(i));
-        }
-        if (i < count) cell[i] = blank[0];
+        put_characters(display_state.surface, t.row - 1, t.column - 1, zone_blanks,
+                       std::min(static_cast<std::size_t>(count), sizeof zone_blanks - 1));
         t.column += count;
     }
 };
@@ -342,8 +312,8 @@ struct SurfaceStep {
     void draw_gathered() {
         TextState& t = display_state.text;
         if (column > from)
-            draw_run(&display_state.surface.cells[t.row - 1][from - 1], chars + from - 1,
-                     static_cast<std::size_t>(column - from));
+            put_characters(display_state.surface, t.row - 1, from - 1, chars + from - 1,
+                           static_cast<std::size_t>(column - from));
     }
     void line_end() {
         draw_gathered();

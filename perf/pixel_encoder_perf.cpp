@@ -41,13 +41,13 @@ void make_surfaces() {
     time_of_day_source = fed_clock;
     run_to_result<native_extended>();
     time_of_day_source = read_time_of_day;
-    std::memcpy(key_wait, display_state.surface.cells, sizeof key_wait);
+    std::memcpy(key_wait, surface_cells(), sizeof key_wait);
     text_output_init(false);
     surface_enter();
     random_state = 0x050000;
     begin_listing<native_extended>();
     run_phase_to<native_extended>(5, 5000.0f);
-    std::memcpy(listing, display_state.surface.cells, sizeof listing);
+    std::memcpy(listing, surface_cells(), sizeof listing);
     std::uint64_t seed = 99;
     for (auto& row : noise)
         for (auto& cell : row) cell = seed = seed * 6364136223846793005ull + 1442695040888963407ull;

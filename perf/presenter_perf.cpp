@@ -180,7 +180,7 @@ void BM_FrameOfARollingPage(benchmark::State& state) {
             print_text(" ", Separator::line_end);
         }
         state.ResumeTiming();
-        build_terminal_refresh(display_state.surface.cells, shown, target, out);
+        build_terminal_refresh(surface_cells(), shown, target, out);
         bytes += out.length;
         benchmark::DoNotOptimize(out.bytes[0]);
     }

@@ -138,7 +138,7 @@ TEST_F(CellCharacterMapTest, NoSetPixelShowsAsBlank) {
 std::u32string shown_row(const CellGlyphIndex& index, int r) {
     std::u32string s;
     for (int c = 0; c < 80; ++c)
-        s += map_cell_character(index, display_state.surface.cells[r][c], CellCharset::utf8);
+        s += map_cell_character(index, surface_cells()[r][c], CellCharset::utf8);
     return s;
 }
 

@@ -121,7 +121,7 @@ TEST_F(DisplayStateTest, OneCallResetsTheRecord) {
     EXPECT_EQ(display_state.text.window_bottom, 24);
     EXPECT_NE(display_state.presenter, &fake);
     EXPECT_EQ(display_state.refresh_due, 0);
-    for (auto& row : display_state.surface.cells)
+    for (auto& row : surface_cells())
         for (std::uint64_t cell : row) ASSERT_EQ(cell, 0u);
 }
 

@@ -1,10 +1,13 @@
-// Tests of the number text form: exact texts of doubles and singles, the two
-// conversion stages on their own, the power-of-ten factors against a correctly
-// rounded decimal reader, and the caller's x87 settings left as they were.
+// Tests of the number text form: exact texts of doubles and singles, the text
+// against its two conversion stages taken one at a time (the reference in
+// decimal_digits_reference.h), the power-of-ten factors against powers of ten
+// rounded here from exact whole numbers, and the caller's x87 settings left
+// as they were.
 #include "display/number_text.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -13,9 +16,11 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "common/soft_extended.h"
 #include "common/types.h"
+#include "decimal_digits_reference.h"
 #include "display/decimal_scaling.h"
 
 namespace {
@@ -354,6 +359,102 @@ TEST(NumberText, RoundDigits) {
     }
 }
 
+// Powers of ten rounded to extended from exact whole numbers, independently
+// of the product's own tables: a whole number as 32-bit limbs, lowest first.
+using Whole = std::vector<std::uint32_t>;
+
+int bit_length(const Whole& w) {
+    for (int i = static_cast<int>(w.size()) - 1; i >= 0; --i)
+        if (w[i] != 0) return 32 * i + 32 - std::countl_zero(w[i]);
+    return 0;
+}
+
+bool bit(const Whole& w, int i) {
+    return i >= 0 && i / 32 < static_cast<int>(w.size()) && ((w[i / 32] >> (i % 32)) & 1);
+}
+
+void times_small(Whole& w, std::uint32_t factor) {
+    std::uint64_t carry = 0;
+    for (std::uint32_t& limb : w) {
+        const std::uint64_t v = std::uint64_t{limb} * factor + carry;
+        limb = static_cast<std::uint32_t>(v);
+        carry = v >> 32;
+    }
+    if (carry != 0) w.push_back(static_cast<std::uint32_t>(carry));
+}
+
+bool at_least(const Whole& a, const Whole& b) {
+    for (std::size_t i = std::max(a.size(), b.size()); i-- > 0;) {
+        const std::uint32_t x = i < a.size() ? a[i] : 0, y = i < b.size() ? b[i] : 0;
+        if (x != y) return x > y;
+    }
+    return true;
+}
+
+void subtract(Whole& a, const Whole& b) {  // a >= b
+    std::int64_t borrow = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        std::int64_t v = std::int64_t{a[i]} - (i < b.size() ? b[i] : 0) - borrow;
+        borrow = v < 0;
+        a[i] = static_cast<std::uint32_t>(v + (borrow << 32));
+    }
+}
+
+// The nearest extended value of the 65-bit whole number q (top bit at bit
+// 64) times 2^scale, with `sticky` for non-zero bits below q: ties to even.
+ExtendedBits rounded_extended(unsigned __int128 q, bool sticky, int scale) {
+    std::uint64_t significand = static_cast<std::uint64_t>(q >> 1);
+    int exponent = 16383 + 64 + scale;
+    if ((q & 1) && (sticky || (significand & 1))) {
+        if (++significand == 0) {
+            significand = std::uint64_t{1} << 63;
+            ++exponent;
+        }
+    }
+    return {significand, static_cast<std::uint16_t>(exponent)};
+}
+
+// 10^k rounded to the nearest extended value, ties to even, for |k| <= 4000.
+ExtendedBits nearest_ten_power(int k) {
+    Whole ten{1};
+    for (int i = 0; i < (k < 0 ? -k : k); ++i) times_small(ten, 10);
+    const int length = bit_length(ten);
+    if (k >= 0) {
+        // The first 65 bits of 10^k, the rest sticky.
+        unsigned __int128 q = 0;
+        for (int i = 0; i < 65; ++i) q = (q << 1) | bit(ten, length - 1 - i);
+        bool sticky = false;
+        for (int i = length - 66; i >= 0; --i) sticky = sticky || bit(ten, i);
+        return rounded_extended(q, sticky, length - 1 - 64);
+    }
+    // floor(2^(length + 64) / 10^-k) has 65 bits; long division bit by bit.
+    Whole rest{1};
+    unsigned __int128 q = 0;
+    for (int i = 0; i < length + 64; ++i) {
+        times_small(rest, 2);
+        q <<= 1;
+        if (at_least(rest, ten)) {
+            subtract(rest, ten);
+            q |= 1;
+        }
+    }
+    const bool sticky = bit_length(rest) != 0;
+    return rounded_extended(q, sticky, -(length + 64));
+}
+
+// The chain's factors, as the product's table lays them out (its header).
+TenPowerFactors exact_factors() {
+    const int powers[19] = {1, 2, 3, 4, 5, 6, 7, 8, 16, 24, 32, 40, 48, 56, 64, 128, 192, 256, 320};
+    TenPowerFactors t{};
+    for (int i = 0; i < 19; ++i) {
+        t.up[i] = nearest_ten_power(powers[i]);
+        t.down[i] = nearest_ten_power(-powers[i]);
+    }
+    return t;
+}
+
+const TenPowerFactors ten_power_factors = exact_factors();
+
 // The scaling: |value| x 10^-n with n the decimal exponent estimate, as the
 // number text computes it, here from the formula on the extended fields.
 struct Magnitude {
@@ -646,8 +747,38 @@ TEST(NumberText, OneProductAgreesWithTheChainsOfTheX87AndTheSoftwareType) {
     EXPECT_GT(declined, 100);
 }
 
-// The table against the C library's reader into the host's extended type,
-// which is the x87 format only where there is one.
+std::string hex(ExtendedBits b) {
+    char s[40];
+    std::snprintf(s, sizeof s, "%04X:%016llX", b.biased_exponent,
+                  static_cast<unsigned long long>(b.significand));
+    return s;
+}
+
+// Each factor, of the chain and of the one product, is the nearest extended
+// value of its exact power of ten.
+TEST(NumberText, TenPowerFactorsAreNearestExtended) {
+    for (int i = 0; i < 19; ++i) {
+        EXPECT_EQ(hex(decimal_scaling::factor_bits.up[i]), hex(ten_power_factors.up[i])) << i;
+        EXPECT_EQ(hex(decimal_scaling::factor_bits.down[i]), hex(ten_power_factors.down[i])) << i;
+    }
+    // Two entries written out, which the exact rounding here must give too.
+    EXPECT_EQ(hex(ten_power_factors.down[0]), "3FFB:CCCCCCCCCCCCCCCD");
+    EXPECT_EQ(hex(ten_power_factors.up[18]), "4426:81842F29F2CCE376");
+    // The one product's factors: entry i is 10^(lowest_power + i) as the
+    // nearest 64-bit significand G, and 10^k = G·2^(16446 - shift_base - 63).
+    using decimal_scaling::one_factors;
+    for (int i = 0; i < decimal_scaling::one_factor_count; ++i) {
+        const int k = decimal_scaling::lowest_power + i;
+        const decimal_scaling::OneFactor f = one_factors.entry[i];
+        EXPECT_EQ(hex({f.significand, static_cast<std::uint16_t>(32892 - f.shift_base)}),
+                  hex(nearest_ten_power(k)))
+            << "1e" << k;
+    }
+}
+
+// The exact rounding above against the C library's correctly rounded reader
+// into the host's extended type, which is the x87 format only where there is
+// one; and the scaling limit as the x87 computes it.
 #if defined(__x86_64__) || defined(__i386__)
 
 ExtendedBits bits_of(extended v) {
@@ -658,40 +789,12 @@ ExtendedBits bits_of(extended v) {
     return {significand, exponent};
 }
 
-std::string hex(ExtendedBits b) {
-    char s[40];
-    std::snprintf(s, sizeof s, "%04X:%016llX", b.biased_exponent,
-                  static_cast<unsigned long long>(b.significand));
-    return s;
-}
-
-// Each factor, of the chain and of the one product, is the nearest extended
-// value of its exact power of ten, as the C library's correctly rounded
-// reader gives it.
-TEST(NumberText, TenPowerFactorsAreNearestExtended) {
-    const int powers[19] = {1, 2, 3, 4, 5, 6, 7, 8, 16, 24, 32, 40, 48, 56, 64, 128, 192, 256, 320};
-    for (int i = 0; i < 19; ++i) {
-        for (int sign : {1, -1}) {
-            const std::string decimal = "1e" + std::to_string(sign * powers[i]);
-            const ExtendedBits want = bits_of(std::strtold(decimal.c_str(), nullptr));
-            const ExtendedBits have =
-                sign > 0 ? ten_power_factors.up[i] : ten_power_factors.down[i];
-            EXPECT_EQ(hex(have), hex(want)) << decimal;
-        }
-    }
-    EXPECT_EQ(hex(ten_power_factors.down[0]), "3FFB:CCCCCCCCCCCCCCCD");
-    // The one product's factors: entry i is 10^(lowest_power + i) as the
-    // nearest 64-bit significand G, and 10^k = G·2^(16446 - shift_base - 63).
-    using decimal_scaling::one_factors;
-    for (int i = 0; i < decimal_scaling::one_factor_count; ++i) {
-        const int k = decimal_scaling::lowest_power + i;
+TEST(NumberText, ExactPowersOfTenAgreeWithTheLibraryReader) {
+    for (int k = -400; k <= 400; ++k) {
         const std::string decimal = "1e" + std::to_string(k);
-        const ExtendedBits want = bits_of(std::strtold(decimal.c_str(), nullptr));
-        const decimal_scaling::OneFactor f = one_factors.entry[i];
-        EXPECT_EQ(hex({f.significand, static_cast<std::uint16_t>(32892 - f.shift_base)}), hex(want))
+        EXPECT_EQ(hex(nearest_ten_power(k)), hex(bits_of(std::strtold(decimal.c_str(), nullptr))))
             << decimal;
     }
-    EXPECT_EQ(hex(ten_power_factors.up[18]), "4426:81842F29F2CCE376");
     const extended limit = 1.0L - std::ldexp(922.0L, -64);
     EXPECT_EQ(hex(scaling_limit), hex(bits_of(limit)));
 }

@@ -172,10 +172,11 @@ TEST_F(Surface, EveryPrintableCharacterReadsBackFromItsCell) {
         draw_glyph(7, 9, static_cast<char>(code));
         EXPECT_EQ(cell_character(7, 9), static_cast<char>(code)) << code;
     }
-    display_state.surface.cells[6][8] = 0x0102040810204080u;  // a diagonal no character has
+    draw_characters(display_state.surface);
+    display_state.surface.pixels[6][8] = 0x0102040810204080u;  // a diagonal no character has
     EXPECT_EQ(cell_character(7, 9), 0);
     draw_glyph(7, 9, '\t');
-    EXPECT_EQ(display_state.surface.cells[6][8], 0u);
+    EXPECT_EQ(surface_cells()[6][8], 0u);
 }
 
 // Glyphs keep their right column blank, and their bottom row unless they
@@ -201,21 +202,133 @@ struct ScrollCase {
     int top, bottom;
 };
 
+// Each row holds pixels that tell its cells apart and one character, not
+// yet drawn, at a column of its own: both must move with the row.
 TEST_F(Surface, ScrollMovesRowsInsideTheWindowOnlyAndBlanksItsBottom) {
     const ScrollCase cases[] = {{1, 24}, {1, 25}, {3, 10}, {5, 5}};
+    auto letter_column = [](int row) { return 2 * row; };  // from 1
     for (const ScrollCase& c : cases) {
+        SetUp();
         for (int r = 0; r < text_rows; ++r)
             for (int col = 0; col < text_columns; ++col)
-                display_state.surface.cells[r][col] = (std::uint64_t(r + 1) << 32) | (col + 1);
+                display_state.surface.pixels[r][col] = (std::uint64_t(r + 1) << 32) | (col + 1);
+        for (int row = 1; row <= text_rows; ++row)
+            draw_glyph(row, letter_column(row), static_cast<char>('a' + row - 1));
         scroll_text_window(c.top, c.bottom);
+        const SurfaceCells& cells = surface_cells();
         for (int row = 1; row <= text_rows; ++row) {
             const int from = row < c.top || row > c.bottom ? row : row == c.bottom ? 0 : row + 1;
             for (int col = 0; col < text_columns; ++col) {
-                const std::uint64_t want = from ? (std::uint64_t(from) << 32) | (col + 1) : 0;
-                ASSERT_EQ(display_state.surface.cells[row - 1][col], want)
+                std::uint64_t want = 0;
+                if (from != 0 && col + 1 == letter_column(from))
+                    want = font_glyph(static_cast<char>('a' + from - 1));
+                else if (from != 0)
+                    want = (std::uint64_t(from) << 32) | (col + 1);
+                ASSERT_EQ(cells[row - 1][col], want)
                     << "scroll " << c.top << ".." << c.bottom << ", row " << row;
             }
         }
+    }
+}
+
+// A run of characters lands on exactly its cells, whatever its length and
+// column: the cells around it keep their pixels and their characters.
+TEST_F(Surface, ARunOfCharactersTakesExactlyItsCells) {
+    std::string text;
+    for (int i = 0; i < text_columns; ++i) text += static_cast<char>('!' + i % 90);
+    for (int first : {0, 1, 7, 30, 64}) {
+        for (int count = 0; first + count <= text_columns; ++count) {
+            SetUp();
+            for (int col = 0; col < text_columns; ++col)
+                display_state.surface.pixels[3][col] = 0x0102040810204080u;  // no glyph
+            draw_glyph(4, 1, '<');  // characters on both sides of some runs
+            draw_glyph(4, text_columns, '>');
+            put_characters(display_state.surface, 3, first, text.data(), count);
+            for (int col = 0; col < text_columns; ++col) {
+                std::uint64_t want = 0x0102040810204080u;
+                if (col >= first && col < first + count)
+                    want = font_glyph(text[col - first]);
+                else if (col == 0)
+                    want = font_glyph('<');
+                else if (col == text_columns - 1)
+                    want = font_glyph('>');
+                ASSERT_EQ(cell_word(display_state.surface, 3, col), want)
+                    << "run of " << count << " from column " << first + 1 << ", cell " << col + 1;
+            }
+        }
+    }
+}
+
+// Text keeps its characters and draws their glyphs only when the cells are
+// read: whatever mix of text, boxes, scrolling and clearing a run makes, the
+// picture must be the one that drawing each glyph as it is printed gives.
+// Each case runs twice, once reading the cells after every step (so that
+// every glyph is drawn at once), once reading them only at the end.
+struct MixCase {
+    const char* name;
+    std::vector<std::function<void()>> steps;  // from a blank, freshly entered surface
+};
+
+const std::vector<MixCase> mix_cases = {
+    {"a rule through a line of text",
+     {[] { locate(4, 1); }, [] { print_text("rule over text", Separator::line_end); },
+      [] { draw_box(0, 27, 639, 27, 1, -1); }}},
+    {"a black fill over part of a listing line",
+     {[] { locate(5, 1); }, [] { print_step_line(1.5, -2.25e-7, 3e300, "    "); },
+      [] { fill_box(20, 34, 150, 37, 0); }}},
+    {"text over a lit area",
+     {[] { fill_box(0, 0, 639, 199, 1); }, [] { locate(9, 3); },
+      [] { print_text("on white", Separator::zone); },
+      [] { print_number(42.0, Separator::join); }}},
+    {"a box, text over it, a box again",
+     {[] { draw_box(4, 4, 100, 60, 1, 0x00FF); }, [] { locate(2, 2); },
+      [] { print_text("inside", Separator::line_end); }, [] { draw_box(8, 8, 90, 50, 1, -1); },
+      [] { print_text("after", Separator::join); }}},
+    {"lines that scroll past a rule and the last row",
+     [] {
+         std::vector<std::function<void()>> steps = {
+             [] { draw_box(0, 100, 639, 100, 1, -1); }, [] { locate(25, 1); },
+             [] { print_text("bottom row", Separator::line_end); }};
+         for (int i = 0; i < 30; ++i)
+             steps.push_back([i] { print_step_line(i * 0.1, -i * 1e10, 1.0 / (i + 1), " "); });
+         steps.push_back([] { draw_box(0, 60, 639, 60, 1, -1); });
+         steps.push_back([] { print_text("last", Separator::line_end); });
+         return steps;
+     }()},
+    {"a line that wraps past column 80",
+     {[] { locate(12, 70); }, [] { print_text(std::string(95, 'w'), Separator::line_end); },
+      [] { fill_box(0, 96, 639, 96, 1); }}},
+    {"clear screen between texts and a fill",
+     {[] { locate(3, 1); }, [] { print_text("gone", Separator::line_end); },
+      [] { fill_box(0, 190, 639, 199, 1); }, [] { clear_screen(); },
+      [] { print_text("kept", Separator::zone); }}},
+    {"single glyphs, control characters, a fill over them",
+     {[] { draw_glyph(20, 40, 'Q'); }, [] { draw_glyph(20, 41, '\t'); }, [] { locate(20, 42); },
+      [] { print_text(std::string("a\x01b"), Separator::join); },
+      [] { fill_box(316, 152, 340, 155, 1); }, [] { draw_glyph(20, 40, 'R'); }}},
+};
+
+TEST_F(Surface, TextAndDrawingMixAsIfEachGlyphWereDrawnAtOnce) {
+    for (const MixCase& c : mix_cases) {
+        SetUp();
+        for (const auto& step : c.steps) {
+            step();
+            surface_cells();
+        }
+        static SurfaceCells at_once;
+        std::memcpy(at_once, surface_cells(), sizeof at_once);
+
+        SetUp();
+        for (const auto& step : c.steps) step();
+        const SurfaceCells& late = surface_cells();
+        int lit = 0;
+        for (int r = 0; r < text_rows; ++r)
+            for (int col = 0; col < text_columns; ++col) {
+                ASSERT_EQ(late[r][col], at_once[r][col])
+                    << c.name << ": row " << r + 1 << ", column " << col + 1;
+                lit += late[r][col] != 0;
+            }
+        EXPECT_GT(lit, 0) << c.name;
     }
 }
 
@@ -231,7 +344,9 @@ TEST_F(Surface, ScrollMovesGraphicsUpOneTextRow) {
 
 TEST_F(Surface, EnteringTheSurfaceBlanksItAndResetsTheTextState) {
     display_state.surface.graphics_mode = false;
-    std::memset(display_state.surface.cells, 0xA5, sizeof(display_state.surface.cells));
+    std::memset(display_state.surface.pixels, 0xA5, sizeof(display_state.surface.pixels));
+    std::memset(display_state.surface.codes, 'A', sizeof(display_state.surface.codes));
+    std::memset(display_state.surface.undrawn, 0xA5, sizeof(display_state.surface.undrawn));
     display_state.surface.x_min = 100;
     display_state.surface.line_style = 7;
     display_state.surface.drawing_colour = 0;
@@ -267,7 +382,9 @@ TEST_F(Surface, EnteringModeTwoAgainChangesNothing) {
     print_text("kept", Separator::join);
     ScreenSurface before = display_state.surface;
     set_graphics_mode(2);
-    EXPECT_EQ(std::memcmp(before.cells, display_state.surface.cells, sizeof(before.cells)), 0);
+    for (int r = 0; r < text_rows; ++r)
+        for (int c = 0; c < text_columns; ++c)
+            ASSERT_EQ(cell_word(display_state.surface, r, c), cell_word(before, r, c));
     EXPECT_EQ(display_state.text.row, 7);
     EXPECT_EQ(display_state.text.column, 13);
 }

@@ -123,13 +123,12 @@ class TerminalRefreshTest : public ::testing::Test {
     std::string frame(int columns = 80, int rows = 25, CellCharset set = CellCharset::utf8,
                       const TerminalCapabilities* caps = nullptr) {
         RefreshTarget target = {columns, rows, set, &glyphs, caps};
-        build_terminal_refresh(display_state.surface.cells, shown, target, out);
+        build_terminal_refresh(surface_cells(), shown, target, out);
         return std::string(out.bytes, out.length);
     }
     std::u32string expected_line(int r, CellCharset set = CellCharset::utf8) const {
         std::u32string s;
-        for (int c = 0; c < 80; ++c)
-            s += map_cell_character(glyphs, display_state.surface.cells[r][c], set);
+        for (int c = 0; c < 80; ++c) s += map_cell_character(glyphs, surface_cells()[r][c], set);
         return s;
     }
     CellGlyphIndex glyphs;

@@ -139,7 +139,7 @@ group_stopped() {  # every process of the program's process group
 # (SIGTSTP, as Ctrl-Z sends it).
 stop_bg_fg() {  # mid-phase | at-wait | at-wait-group
     if [ "$1" = mid-phase ]; then
-        start_stopped_mid_phase LANG=C.UTF-8 || return
+        start_stopped_once_mid_phase LANG=C.UTF-8 || return
     else
         to_wait
         if [ "$1" = at-wait-group ]; then kill -s TSTP -- -"$(pgid)"; else kill -s TSTP "$(pid)"; fi

@@ -179,7 +179,7 @@ TEST(Redirected, ItemsGoToStandardOutputAndNothingIsDrawn) {
         const std::string bytes = captured(c.print);
         EXPECT_EQ(bytes, c.bytes) << c.name;
         int lit_cells = 0;
-        for (auto& row : display_state.surface.cells)
+        for (auto& row : surface_cells())
             for (std::uint64_t cell : row) lit_cells += cell != 0;
         EXPECT_EQ(lit_cells, 0) << c.name;
         // Only locate moves the surface cursor.

@@ -107,7 +107,8 @@ start_seeing_rule() {  # RULE COLUMNS ROWS [ENV=VALUE ...]
         release go
         wait_for 5 file_exists "$work/pid" || { fail "no process id"; return 1; }
         pid=$(cat "$work/pid")
-        while kill -s STOP "$pid" 2>/dev/null; do
+        local deadline=$((SECONDS + 20))
+        while [ "$SECONDS" -lt "$deadline" ] && kill -s STOP "$pid" 2>/dev/null; do
             sleep 0.03
             line_has 4 "$rule" && return 0
             if line_has 10 "Result: "; then kill -s CONT "$pid"; break; fi
@@ -125,4 +126,32 @@ rule_or_result() { line_has 4 "$1" || line_has 10 "Result: "; }
 # The same in an 80 x 25 pane, for a test that must act during the phases.
 start_stopped_mid_phase() {  # [ENV=VALUE ...]
     start_seeing_rule "$(repeat ─ 80)" 80 25 "$@"
+}
+
+# A shell with job control sees every stop of its job and takes the
+# terminal back, so there the program can be stopped only once: when the
+# rule shows while it runs freely. Leaves $pid set and the program stopped
+# mid-phase; the run is started again if the stop came too late.
+start_stopped_once_mid_phase() {  # [ENV=VALUE ...]
+    local attempt rule
+    rule=$(repeat ─ 80)
+    for attempt in 1 2 3 4 5 6 7 8; do
+        rm -f "$work/pid"
+        start_pane 80 25 "$@"
+        release go
+        wait_for 5 file_exists "$work/pid" || { fail "no process id"; return 1; }
+        pid=$(cat "$work/pid")
+        local deadline=$((SECONDS + 10))
+        while ! line_has 4 "$rule"; do
+            [ "$SECONDS" -lt "$deadline" ] || break
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.005
+        done
+        kill -s STOP "$pid" 2>/dev/null || continue
+        sleep 0.05  # what the terminal was sent before the stop lands
+        if line_has 4 "$rule" && ! line_has 10 "Result"; then return 0; fi
+        kill -s CONT "$pid"
+    done
+    fail "could not stop the run during its phases"
+    return 1
 }

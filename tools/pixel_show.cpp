@@ -62,6 +62,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::string bytes;
-    protocol->encode(display_state.surface.cells, nullptr, scale, bytes);
+    protocol->encode(surface_cells(), nullptr, scale, bytes);
     return write_all(bytes) ? 0 : 1;
 }
