@@ -83,9 +83,13 @@ void use_display(const PixelProtocol* pixels, bool chosen) {
 void reset_display_state() {
     display_state.surface = fresh_surface;
     display_state.text = fresh_text;
-    display_state.output.used = 0;
-    display_state.output.written = 0;
-    display_state.output.committed = 0;
+    RedirectedText& output = display_state.output;
+    for (OutputBlock& block : output.blocks) block.pending = {block.bytes, 0, 0};
+    output.filling = 0;
+    output.current = &output.blocks[0].pending;
+    output.used = 0;
+    output.piece_end = output_piece;
+    output.position = 0;
     display_state.presenter = &cell_presenter;
     display_state.pacer = host_refresh_pacer();
     display_state.refresh_due = 0;

@@ -22,15 +22,34 @@
 #include "display/presenter.h"
 #include "display/screen_surface.h"
 #include "display/text_cursor.h"
+#include "platform/stdout_bytes.h"
 
-// Redirected text gathered for standard output.
-struct RedirectedText {
-    char bytes[1 << 16];
-    std::size_t used;
+// Redirected text gathered for standard output, in two blocks that take
+// turns. A block is written out when it reaches the next multiple of 64 KiB
+// in the file: a file's page cache takes whole, aligned 64 KiB pieces at
+// about two thirds of the cost of pieces that straddle them. What was
+// gathered past that point (less than one reservation) is carried over to
+// the other block, which then becomes the one the signal handler sees.
+inline constexpr std::size_t output_piece = std::size_t{1} << 16;
+// The most bytes that one reservation asks for (a listing line's room).
+inline constexpr std::size_t output_reservation_limit = 256;
+
+struct OutputBlock {
+    char bytes[output_piece + output_reservation_limit];
     // Bytes already written out, and bytes that hold whole lines: what a
     // fatal signal's handler writes lies between the two.
-    volatile std::sig_atomic_t written;
-    volatile std::sig_atomic_t committed;
+    PendingOutput pending;
+};
+
+struct RedirectedText {
+    OutputBlock blocks[2];
+    int filling = 0;                            // the block being filled, 0 or 1
+    PendingOutput* volatile current = nullptr;  // its pending record, for the signal handler
+    std::size_t used = 0;                       // bytes gathered in that block
+    // The fill at which the block's bytes end on a multiple of 64 KiB in the
+    // file: 1 to output_piece.
+    std::size_t piece_end = output_piece;
+    long long position = 0;  // the file position of the block's first byte
 };
 
 struct DisplayState {

@@ -14,11 +14,13 @@
 // When standard output is not the console the same rules run on a second
 // column counter and the characters go to standard output instead: no
 // drawing, no wrap past column 80, no scrolling, line ends as CR LF. The bytes
-// are gathered in a 64 KiB buffer, written out when it is full, before each
-// clock reading and before the key wait; write errors are noted for the end
-// of the run (StdoutBytes) and never stop it, and SIGPIPE is ignored. Each
-// line end commits the buffer up to it, so a signal that ends the run writes
-// the listing up to its last complete line.
+// are gathered in a block and written out in pieces that end on multiples of
+// 64 KiB in the file (the file's position is taken once, at the start), the
+// bytes past a piece's end carried over to a second block; and in full
+// before each clock reading and before the key wait. Write errors are noted
+// for the end of the run (StdoutBytes) and never stop it, and SIGPIPE is
+// ignored. Each line end commits the block up to it, so a signal that ends
+// the run writes the listing up to its last complete line.
 //
 // A listing line (three number items and a short tail, print_step_line) is
 // laid out at once by the same rules in the same order: each text is made
@@ -35,6 +37,7 @@
 #include "display/text_cursor.h"
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstring>
 
@@ -50,13 +53,66 @@ constexpr int zone_width = 14;
 constexpr char zone_blanks[zone_width + 1] = "              ";
 constexpr std::size_t short_text = 8;
 
-// The next `room` bytes of the redirected-output buffer, writing out what it
-// holds first when fewer are free; `room` is at most the buffer's size. The
-// caller writes there and then commits the bytes that count.
-char* out_reserve(std::size_t room) {
-    if (sizeof(display_state.output.bytes) - display_state.output.used < room)
-        flush_redirected_output();
-    return display_state.output.bytes + display_state.output.used;
+// The block being filled.
+OutputBlock& filling_block() {
+    return display_state.output.blocks[display_state.output.filling];
+}
+
+// Notes that the block's bytes up to `used` hold whole lines.
+void out_commit_lines() {
+    std::atomic_signal_fence(std::memory_order_release);  // the bytes before the count
+    filling_block().pending.committed = static_cast<std::sig_atomic_t>(display_state.output.used);
+}
+
+// The next 64 KiB boundary of the file, as a fill of a block that starts at
+// `position`: 1 to output_piece.
+std::size_t piece_end_at(long long position) {
+    return output_piece - static_cast<std::size_t>(position) % output_piece;
+}
+
+// Writes the filling block up to its piece end and carries the bytes past
+// it over to the other block, which is filled from then on. The handler
+// moves to the other block only once its bytes are in place, so a fatal
+// signal at any point writes each whole line once. Out of line: it runs
+// once in 64 KiB, and the reservations that call it stay small.
+[[gnu::noinline]] void write_output_piece() {
+    RedirectedText& o = display_state.output;
+    OutputBlock& full = o.blocks[o.filling];
+    OutputBlock& next = o.blocks[1 - o.filling];
+    const std::size_t piece = o.piece_end;
+    write_stdout_counted(full.bytes, piece, &full.pending.written);
+    const std::size_t carried = o.used - piece;
+    std::memcpy(next.bytes, full.bytes + piece, carried);
+    const std::sig_atomic_t committed = full.pending.committed;
+    next.pending.written = 0;
+    next.pending.committed = committed > static_cast<std::sig_atomic_t>(piece)
+                                 ? committed - static_cast<std::sig_atomic_t>(piece)
+                                 : 0;
+    std::atomic_signal_fence(std::memory_order_release);  // the carried bytes before the switch
+    o.current = &next.pending;
+    full.pending.written = 0;
+    full.pending.committed = 0;
+    o.filling = 1 - o.filling;
+    o.used = carried;
+    o.position += static_cast<long long>(piece);
+    o.piece_end = piece_end_at(o.position);
+}
+
+// Where the next bytes of the redirected output go, with room for
+// output_reservation_limit of them, writing out a piece first when the block
+// has reached its piece end: the fill stays below the piece end plus one
+// reservation.
+inline char* out_next() {
+    if (display_state.output.used >= display_state.output.piece_end) write_output_piece();
+    return filling_block().bytes + display_state.output.used;
+}
+
+// The next `room` bytes of the redirected output. The caller writes there and
+// then commits the bytes that count.
+template <std::size_t room>
+char* out_reserve() {
+    static_assert(room <= output_reservation_limit, "a block has room for one reservation");
+    return out_next();
 }
 
 // Counts `count` bytes written at out_reserve's pointer as part of the output.
@@ -64,15 +120,12 @@ void out_commit(std::size_t count) {
     display_state.output.used += count;
 }
 
-// Appends bytes to the redirected-output buffer, writing it out when full.
+// Appends bytes to the redirected output, a reservation at a time.
 void out_bytes(const char* bytes, std::size_t count) {
     while (count > 0) {
-        if (display_state.output.used == sizeof(display_state.output.bytes))
-            flush_redirected_output();
-        std::size_t part =
-            std::min(count, sizeof(display_state.output.bytes) - display_state.output.used);
-        std::memcpy(display_state.output.bytes + display_state.output.used, bytes, part);
-        display_state.output.used += part;
+        const std::size_t part = std::min(count, output_reservation_limit);
+        std::memcpy(out_next(), bytes, part);
+        out_commit(part);
         bytes += part;
         count -= part;
     }
@@ -124,11 +177,11 @@ struct RedirectedLine {
     static int& column() { return display_state.text.redirected_column; }
 
     static void line_end() {
-        char* at = out_reserve(2);
+        char* at = out_reserve<2>();
         at[0] = '\r';
         at[1] = '\n';
         out_commit(2);
-        display_state.output.committed = static_cast<std::sig_atomic_t>(display_state.output.used);
+        out_commit_lines();
         display_state.text.redirected_column = 1;
         presenter_tick();  // the terminal still shows the surface's rule and frame
     }
@@ -137,7 +190,7 @@ struct RedirectedLine {
         // Short texts (the listing's tails) are copied in line, byte by byte:
         // a call of the library's copy costs more than the few bytes.
         if (count <= short_text) {
-            char* at = out_reserve(short_text);
+            char* at = out_reserve<short_text>();
             for (std::size_t i = 0; i < count; ++i) at[i] = chars[i];
             out_commit(count);
         } else {
@@ -152,7 +205,7 @@ struct RedirectedLine {
     }
 
     static void blanks(int count) {
-        std::memcpy(out_reserve(zone_width), zone_blanks, zone_width);
+        std::memcpy(out_reserve<zone_width>(), zone_blanks, zone_width);
         out_commit(static_cast<std::size_t>(count));
         display_state.text.redirected_column += count;
     }
@@ -200,7 +253,7 @@ void print_item(const char* chars, std::size_t length, Separator separator) {
 // (which only a text too long for the rest of the row needs). Every character
 // of a number text is printable, so the column grows by its length.
 void print_redirected_number(double value, Separator separator) {
-    char* at = out_reserve(2 + number_text_room + 1);
+    char* at = out_reserve<2 + number_text_room + 1>();
     const int length = write_double_text(value, at);
     at[length] = ' ';
     const std::size_t item = static_cast<std::size_t>(length) + 1;
@@ -209,7 +262,7 @@ void print_redirected_number(double value, Separator separator) {
         at[0] = '\r';
         at[1] = '\n';
         out_commit(2);
-        display_state.output.committed = static_cast<std::sig_atomic_t>(display_state.output.used);
+        out_commit_lines();
         display_state.text.redirected_column = 1;
         presenter_tick();
     }
@@ -292,12 +345,12 @@ void print_redirected_step(const double (&values)[3], std::string_view tail) {
     // that a text's block stores need past its end.
     constexpr std::size_t room =
         3 * (2 + 23 + zone_width) + longest_step_tail + 4 + number_text_room;
-    char* const start = out_reserve(room);
+    char* const start = out_reserve<room>();
     int column = display_state.text.redirected_column;
     int line_ends = 0;
     char* const end = redirected_step(start, column, line_ends, values, tail);
     out_commit(static_cast<std::size_t>(end - start));
-    display_state.output.committed = static_cast<std::sig_atomic_t>(display_state.output.used);
+    out_commit_lines();
     display_state.text.redirected_column = column;
     for (int i = 0; i < line_ends; ++i) presenter_tick();
 }
@@ -357,9 +410,18 @@ void print_surface_step(const double (&values)[3], std::string_view tail) {
 void text_output_init(bool redirected) {
     display_state.text.redirected = redirected;
     display_state.text.redirected_column = 1;
-    if (redirected) stdout_survive_closed_pipe();
-    stdout_register_tail(display_state.output.bytes, &display_state.output.written,
-                         &display_state.output.committed);
+    RedirectedText& o = display_state.output;
+    if (redirected) {
+        stdout_survive_closed_pipe();
+        // Whatever stands before the listing in the file (the NO87 text, an
+        // earlier program's output) decides where its 64 KiB boundaries are.
+        const long long position = stdout_position();
+        o.position = position > 0 ? position : 0;
+        o.piece_end = piece_end_at(o.position);
+    }
+    for (OutputBlock& block : o.blocks) block.pending.bytes = block.bytes;
+    o.current = &filling_block().pending;
+    stdout_register_tail(&o.current);
 }
 
 void text_state_reset() {
@@ -372,11 +434,14 @@ void text_state_reset() {
 }
 
 void flush_redirected_output() {
-    write_stdout_counted(display_state.output.bytes, display_state.output.used,
-                         &display_state.output.written);
-    display_state.output.committed = 0;
-    display_state.output.written = 0;
-    display_state.output.used = 0;
+    RedirectedText& o = display_state.output;
+    PendingOutput& pending = filling_block().pending;
+    write_stdout_counted(filling_block().bytes, o.used, &pending.written);
+    pending.committed = 0;
+    pending.written = 0;
+    o.position += static_cast<long long>(o.used);
+    o.piece_end = piece_end_at(o.position);
+    o.used = 0;
 }
 
 void locate(int row, int column) {

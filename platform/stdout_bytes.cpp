@@ -10,9 +10,7 @@ namespace {
 
 int first_error = 0;
 
-const char* tail_buffer = nullptr;
-const volatile std::sig_atomic_t* tail_written = nullptr;
-const volatile std::sig_atomic_t* tail_committed = nullptr;
+PendingOutput* const volatile* tail = nullptr;
 volatile std::sig_atomic_t tail_done = 0;
 
 // A pipe takes a write of up to this many bytes whole once poll says it has
@@ -70,18 +68,22 @@ int stdout_write_error() {
     return first_error;
 }
 
-void stdout_register_tail(const char* buffer, const volatile std::sig_atomic_t* written,
-                          const volatile std::sig_atomic_t* committed) {
-    tail_buffer = buffer;
-    tail_written = written;
-    tail_committed = committed;
+void stdout_register_tail(PendingOutput* const volatile* current) {
+    tail = current;
+}
+
+long long stdout_position() {
+    return lseek(STDOUT_FILENO, 0, SEEK_CUR);
 }
 
 void stdout_write_tail() {
-    if (tail_buffer == nullptr || tail_done) return;
+    if (tail == nullptr || tail_done) return;
+    const PendingOutput* pending = *tail;
+    if (pending == nullptr) return;
     tail_done = 1;
-    std::sig_atomic_t from = *tail_written;
-    const std::sig_atomic_t to = *tail_committed;
+    const char* const bytes = pending->bytes;
+    std::sig_atomic_t from = pending->written;
+    const std::sig_atomic_t to = pending->committed;
     int waits = tail_timeout_ms / 10;
     while (from < to) {
         pollfd p = {STDOUT_FILENO, POLLOUT, 0};
@@ -94,7 +96,7 @@ void stdout_write_tail() {
         if (p.revents & (POLLERR | POLLHUP | POLLNVAL)) return;
         std::size_t piece = static_cast<std::size_t>(to - from);
         if (piece > tail_piece) piece = tail_piece;
-        const ssize_t n = write(STDOUT_FILENO, tail_buffer + from, piece);
+        const ssize_t n = write(STDOUT_FILENO, bytes + from, piece);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return;
         from += static_cast<std::sig_atomic_t>(n);

@@ -12,11 +12,14 @@
 // the end of the run can say the output is incomplete.
 //
 // The tail: a buffer that another component fills (text gathered for
-// standard output) is registered with two counters: how far it has been
-// written out, and how far it holds whole lines (its committed length, which
-// only grows after a whole line is in). A handler for a fatal signal writes
-// the bytes between the two, so the file ends at the last complete line.
-// That write waits for a pipe at most a second and then gives up.
+// standard output) is described by a record with two counters: how far it
+// has been written out, and how far it holds whole lines (its committed
+// length, which only grows after a whole line is in). A handler for a fatal
+// signal writes the bytes between the two, so the file ends at the last
+// complete line. What is registered is where the record's address is kept,
+// so the owner can move to another buffer with one store, and the handler
+// sees either the old record or the new one, never half of each. That write
+// waits for a pipe at most a second and then gives up.
 #pragma once
 
 #include <csignal>
@@ -45,9 +48,21 @@ void note_stdout_error(int error_number);
 // The first error noted, 0 when every write succeeded.
 int stdout_write_error();
 
-// Registers buffer, with bytes [*written, *committed) not yet written out.
-void stdout_register_tail(const char* buffer, const volatile std::sig_atomic_t* written,
-                          const volatile std::sig_atomic_t* committed);
+// A buffer on its way to standard output: bytes [written, committed) hold
+// whole lines not yet written out.
+struct PendingOutput {
+    const char* bytes;
+    volatile std::sig_atomic_t written;
+    volatile std::sig_atomic_t committed;
+};
+
+// Registers the record that *current points to, read afresh by the handler;
+// *current may be null (nothing to write).
+void stdout_register_tail(PendingOutput* const volatile* current);
+
+// The file position of standard output, or -1 when it has none (a pipe or a
+// terminal).
+long long stdout_position();
 
 // Async-signal-safe: writes the registered tail, once.
 void stdout_write_tail();

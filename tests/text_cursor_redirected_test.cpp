@@ -247,7 +247,7 @@ TEST(Redirected, AListingLineAtOnceIsItsFourItems) {
             for (int i = 0; i < l.times; ++i) print_step_line(l.a, l.b, l.c, l.tail);
             column_at_once = display_state.text.redirected_column;
             // The line is complete, so a signal now would write all of it.
-            EXPECT_EQ(display_state.output.committed,
+            EXPECT_EQ(display_state.output.current->committed,
                       static_cast<std::sig_atomic_t>(display_state.output.used))
                 << l.what;
         });
