@@ -93,8 +93,7 @@ double span_ms(int kind, int file) {
         ftruncate(file, 0);
         lseek(file, 0, SEEK_SET);
         dup2(file, STDOUT_FILENO);
-        display_state.text.redirected = true;
-        display_state.text.redirected_column = 1;
+        text_output_init(true);  // takes the file's position, as a run does
     }
     random_state = 0x050000;
     const auto start = std::chrono::steady_clock::now();
@@ -108,7 +107,7 @@ double span_ms(int kind, int file) {
     if (kind == 1) {
         dup2(saved, STDOUT_FILENO);
         close(saved);
-        display_state.text.redirected = false;
+        text_output_init(false);
     }
     return std::chrono::duration<double, std::milli>(end - start).count();
 }

@@ -198,15 +198,14 @@ BENCHMARK(BM_HeadlessSpanSoftware)->Unit(benchmark::kMillisecond);
 // Redirected to a file: fd 1 points at the file only while the span runs.
 void BM_RedirectedSpan(benchmark::State& state) {
     set_graphics_mode(2);
-    display_state.text.redirected = true;
     char path[] = "/tmp/quillfen-perf-XXXXXX";
     int file = mkstemp(path);
     int saved = dup(STDOUT_FILENO);
     for (auto _ : state) {
         std::fflush(stdout);
         dup2(file, STDOUT_FILENO);
+        text_output_init(true);  // takes the file's position, as a run does
         random_state = 0x050000;
-        display_state.text.redirected_column = 1;
         run_listing<extended>();
         flush_redirected_output();
         dup2(saved, STDOUT_FILENO);
@@ -215,7 +214,7 @@ void BM_RedirectedSpan(benchmark::State& state) {
         lseek(file, 0, SEEK_SET);
         state.ResumeTiming();
     }
-    display_state.text.redirected = false;
+    text_output_init(false);
     close(file);
     close(saved);
     unlink(path);
