@@ -24,10 +24,12 @@
 //
 // A listing line (three number items and a short tail, print_step_line) is
 // laid out at once by the same rules in the same order: each text is made
-// where it lands and the zone blanks after it are counted from its length;
-// on standard output the whole line is one reservation and one commit, on the
-// surface one run of cells per row it touches (one, unless a line end falls
-// inside it). Tails longer than 16 characters go item by item.
+// where it lands and the zone blanks after it come from a table by column;
+// on standard output the whole line is one reservation and one commit (a
+// line end that a fit check or a zone makes inside it commits and ticks
+// where it falls, as item by item), on the surface one run of cells per row
+// it touches (one, unless a line end falls inside it). Empty tails, tails
+// longer than 16 characters and lines wider than the table go item by item.
 //
 // Special cases: control characters (below 32) never occur in this program's
 // items; on the surface they take a cell and show as a blank, on standard
@@ -38,6 +40,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <csignal>
 #include <cstring>
 
@@ -52,6 +55,12 @@ namespace {
 constexpr int zone_width = 14;
 constexpr char zone_blanks[zone_width + 1] = "              ";
 constexpr std::size_t short_text = 8;
+
+// The blanks of a zone separator from `column` (1 or more) to the next zone
+// start: 1 to 14.
+constexpr int blanks_to_zone(int column) {
+    return zone_width - (column - 1) % zone_width;
+}
 
 // The block being filled.
 OutputBlock& filling_block() {
@@ -230,9 +239,8 @@ void end_item(Separator separator) {
             Line::line_end();
             break;
         case Separator::zone: {
-            const int c0 = column - 1;
-            const int blanks = zone_width - c0 % zone_width;
-            if (c0 + blanks + zone_width > width)
+            const int blanks = blanks_to_zone(column);
+            if (column - 1 + blanks + zone_width > width)
                 Line::line_end();
             else
                 Line::blanks(blanks);
@@ -290,69 +298,126 @@ void print_chars(const char* chars, std::size_t length, Separator separator) {
 // inside the line). The print rules are those of the items above, applied in
 // the same order, so every byte and cell is the same as item by item.
 
-// Tails longer than this go item by item (the program's are 1 and 4 blanks).
+// Tails longer than this, and empty tails, go item by item (the program's
+// are 1 and 4 blanks).
 constexpr std::size_t longest_step_tail = 16;
 // Sixteen blanks: the zone blanks of one separator (at most 14) in one store.
 constexpr char sixteen_blanks[17] = "                ";
 
-// Lays a line out on redirected output at `at`, which has room for the whole
-// line; returns the end and counts the line ends made.
-inline char* redirected_step(char* at, int& column, int& line_ends, const double (&values)[3],
-                             std::string_view tail) {
-    auto line_end = [&] {
-        at[0] = '\r';
-        at[1] = '\n';
-        at += 2;
-        column = 1;
-        ++line_ends;
+// The zone blanks by column (index 1 .. zone_table_columns - 1), so that a
+// zone costs a byte load instead of a division. A number item ends at most
+// at column max(width + 1, 24) (it starts where it fits, or in column 1, and
+// is at most 23 columns), so the table serves every line width up to
+// widest_table_line; wider lines go item by item.
+constexpr int zone_table_columns = 128;
+constexpr int widest_table_line = zone_table_columns - 2;
+struct ZoneTable {
+    std::uint8_t blanks[zone_table_columns];
+};
+constexpr ZoneTable zone_table = [] {
+    ZoneTable t{};
+    for (int column = 1; column < zone_table_columns; ++column)
+        t.blanks[column] = static_cast<std::uint8_t>(blanks_to_zone(column));
+    return t;
+}();
+
+// Copies 1 to 16 bytes (a line's tail) without a call: one byte, else two
+// overlapping loads and stores of the widest size that fits.
+inline void copy_tail(char* to, const char* from, std::size_t count) {
+    auto two = [&]<class Word>(Word) {
+        Word head, last;
+        std::memcpy(&head, from, sizeof head);
+        std::memcpy(&last, from + count - sizeof last, sizeof last);
+        std::memcpy(to, &head, sizeof head);
+        std::memcpy(to + count - sizeof last, &last, sizeof last);
     };
-    for (int i = 0; i < 3; ++i) {
-        const int length = write_double_text(values[i], at);
+    if (count == 1)
+        to[0] = from[0];
+    else if (count >= 8)
+        two(std::uint64_t{});
+    else if (count >= 4)
+        two(std::uint32_t{});
+    else
+        two(std::uint16_t{});
+}
+
+// Ends a line of redirected output at `at` as RedirectedLine::line_end does
+// (CR LF, the commit of the block up to them, the column counter back to 1
+// and a presenter tick); returns the end.
+inline char* redirected_line_end(char* at) {
+    std::memcpy(at, "\r\n", 2);
+    at += 2;
+    PendingOutput& pending = *display_state.output.current;  // the filling block's
+    const std::size_t used = static_cast<std::size_t>(at - pending.bytes);
+    display_state.output.used = used;
+    std::atomic_signal_fence(std::memory_order_release);  // the bytes before the count
+    pending.committed = static_cast<std::sig_atomic_t>(used);
+    display_state.text.redirected_column = 1;
+    presenter_tick();
+    return at;
+}
+
+// A listing line on redirected output (a tail of 1 to longest_step_tail
+// bytes): one reservation, and one commit unless a fit check or a zone ends
+// the line early, when that line end commits and ticks where it falls, as
+// item by item. Only the write pointer and the column live across the
+// number texts; the width is read where it is compared (a memory operand
+// costs nothing). The tail's printable count is not kept: the line end
+// after it sets the column to 1 whatever it was.
+void print_redirected_step(double value_a, double value_b, double value_c, std::string_view tail) {
+    // Three items of at most 23 columns with a line end before each, two
+    // zones' blanks or line ends, the tail and two line ends, plus the room
+    // that a text's block stores need past its end.
+    constexpr std::size_t room =
+        3 * (2 + 23 + zone_width) + longest_step_tail + 4 + number_text_room;
+    char* at = out_reserve<room>();
+    const int& width = display_state.text.line_width;
+    // The column and the lengths are 64 bits wide: they index the zone table
+    // and move the write pointer.
+    std::ptrdiff_t column = display_state.text.redirected_column;
+    // The fit check of an item of length + 1 columns (0 or more): it never
+    // fits where the row has no column left, so the check needs no clamp.
+    auto needs_line_end_before = [&](std::ptrdiff_t length) {
+        return column + length > width && column != 1;
+    };
+    auto line_end = [&] {
+        at = redirected_line_end(at);
+        column = 1;
+    };
+    // The number texts take their values as bit patterns: held as integers,
+    // B and C wait on the stack and go straight to the argument register.
+    auto number = [&](std::uint64_t bits) {
+        const std::ptrdiff_t length = write_double_text(std::bit_cast<double>(bits), at);
         at[length] = ' ';
-        const int item = length + 1;
-        if (needs_line_end(column, static_cast<std::size_t>(item))) [[unlikely]] {
-            std::memmove(at + 2, at, static_cast<std::size_t>(item));
+        if (needs_line_end_before(length)) [[unlikely]] {
+            std::memmove(at + 2, at, static_cast<std::size_t>(length) + 1);
             line_end();
         }
-        at += item;
-        column += item;
-        if (i == 2) break;  // C joins the tail
-        const int c0 = column - 1;
-        const int blanks = zone_width - c0 % zone_width;
-        if (c0 + blanks + zone_width > display_state.text.line_width) {
+        at += length + 1;
+        column += length + 1;
+    };
+    auto zone = [&] {
+        const std::ptrdiff_t blanks = zone_table.blanks[column];
+        if (column + blanks + (zone_width - 1) > width) [[unlikely]] {
             line_end();
         } else {
             std::memcpy(at, sixteen_blanks, 16);
             at += blanks;
             column += blanks;
         }
-    }
-    if (needs_line_end(column, tail.size())) line_end();
-    int printable = 0;
-    for (std::size_t i = 0; i < tail.size(); ++i) {
-        at[i] = tail[i];
-        printable += static_cast<unsigned char>(tail[i]) >= 32;
-    }
-    at += tail.size();
-    column += printable;
-    line_end();
-    return at;
-}
-
-void print_redirected_step(const double (&values)[3], std::string_view tail) {
-    // Three items of at most 23 columns with a line end before each, two
-    // zones' blanks or line ends, the tail and two line ends, plus the room
-    // that a text's block stores need past its end.
-    constexpr std::size_t room =
-        3 * (2 + 23 + zone_width) + longest_step_tail + 4 + number_text_room;
-    char* const start = out_reserve<room>();
-    int column = display_state.text.redirected_column;
-    int line_ends = 0;
-    char* const end = redirected_step(start, column, line_ends, values, tail);
-    out_commit(static_cast<std::size_t>(end - start));
-    out_commit_lines();
-    display_state.text.redirected_column = column;
-    for (int i = 0; i < line_ends; ++i) presenter_tick();
+    };
+    const std::uint64_t bits_b = std::bit_cast<std::uint64_t>(value_b);
+    const std::uint64_t bits_c = std::bit_cast<std::uint64_t>(value_c);
+    number(std::bit_cast<std::uint64_t>(value_a));
+    zone();
+    number(bits_b);
+    zone();
+    number(bits_c);  // C joins the tail
+    // The tail is an item of tail.size() columns.
+    if (needs_line_end_before(static_cast<std::ptrdiff_t>(tail.size()) - 1)) [[unlikely]]
+        line_end();
+    copy_tail(at, tail.data(), tail.size());
+    redirected_line_end(at + tail.size());
 }
 
 // The characters of a line on the surface, gathered by column, drawn a row
@@ -375,10 +440,14 @@ struct SurfaceStep {
     }
 };
 
-void print_surface_step(const double (&values)[3], std::string_view tail) {
+// Out of line: the redirected line, which a run prints 400,000 times, keeps
+// the registers of its own frame.
+[[gnu::noinline]] void print_surface_step(double value_a, double value_b, double value_c,
+                                          std::string_view tail) {
     display_state.surface.display_touched = true;
     SurfaceStep s;
     s.column = s.from = display_state.text.column;
+    const double values[3] = {value_a, value_b, value_c};
     for (int i = 0; i < 3; ++i) {
         char* at = s.chars + s.column - 1;
         const int length = write_double_text(values[i], at);
@@ -390,9 +459,8 @@ void print_surface_step(const double (&values)[3], std::string_view tail) {
         }
         s.column += item;
         if (i == 2) break;
-        const int c0 = s.column - 1;
-        const int blanks = zone_width - c0 % zone_width;
-        if (c0 + blanks + zone_width > display_state.text.line_width) {
+        const int blanks = zone_table.blanks[s.column];
+        if (s.column + blanks + (zone_width - 1) > display_state.text.line_width) {
             s.line_end();
         } else {
             std::memcpy(s.chars + s.column - 1, sixteen_blanks, 16);
@@ -403,6 +471,15 @@ void print_surface_step(const double (&values)[3], std::string_view tail) {
     std::memcpy(s.chars + s.column - 1, tail.data(), tail.size());
     s.column += static_cast<int>(tail.size());
     s.line_end();
+}
+
+// A line that the two at-once paths do not take: item by item.
+[[gnu::noinline]] void print_step_items(double value_a, double value_b, double value_c,
+                                        std::string_view tail) {
+    print_number(value_a, Separator::zone);
+    print_number(value_b, Separator::zone);
+    print_number(value_c, Separator::join);
+    print_text(tail, Separator::line_end);
 }
 
 }  // namespace
@@ -474,15 +551,13 @@ void print_number(double value, Separator separator) {
 }
 
 void print_step_line(double value_a, double value_b, double value_c, std::string_view tail) {
-    const double values[3] = {value_a, value_b, value_c};
-    if (tail.size() > longest_step_tail) [[unlikely]] {
-        print_number(value_a, Separator::zone);
-        print_number(value_b, Separator::zone);
-        print_number(value_c, Separator::join);
-        print_text(tail, Separator::line_end);
+    // tail.size() - 1 wraps for an empty tail, which goes item by item too.
+    if (tail.size() - 1 >= longest_step_tail || display_state.text.line_width > widest_table_line)
+        [[unlikely]] {
+        print_step_items(value_a, value_b, value_c, tail);
     } else if (display_state.text.redirected) {
-        print_redirected_step(values, tail);
+        print_redirected_step(value_a, value_b, value_c, tail);
     } else {
-        print_surface_step(values, tail);
+        print_surface_step(value_a, value_b, value_c, tail);
     }
 }

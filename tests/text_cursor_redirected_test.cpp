@@ -202,13 +202,16 @@ TEST(Redirected, TheColumnCounterFollowsThePrintedCharacters) {
 // A listing line laid out at once sends the bytes that its four items send
 // one after another and leaves the column counter where they leave it: from
 // any column (set by a text printed before it), with texts of every length,
-// a tail that does not fit, and lines enough to pass the buffer's size.
+// tails of every length that is copied at once, a tail that does not fit,
+// zones past column 80 on a wider line, and lines enough to pass the
+// buffer's size.
 struct StepLine {
     const char* what;
     int lead;  // characters printed with join before the line
     double a, b, c;
     const char* tail;
     int times;
+    int width = text_columns;
 };
 
 const StepLine step_lines[] = {
@@ -226,11 +229,21 @@ const StepLine step_lines[] = {
     {"past column 80", 100, 1.0, 2.0, 3.0, "    ", 1},
     {"an empty tail and a control character", 0, 1.0, 2.0, 3.0, "\x01", 1},
     {"a tail too long to lay out at once", 0, 1.0, 2.0, 3.0, "                 x", 1},
+    {"a tail of 2", 0, 1.0, 2.0, 3.0, "ab", 1},
+    {"a tail of 3", 0, 1.0, 2.0, 3.0, "abc", 1},
+    {"a tail of 5", 0, 1.0, 2.0, 3.0, "abcde", 1},
+    {"a tail of 8", 0, 1.0, 2.0, 3.0, "abcdefgh", 1},
+    {"a tail of 13", 0, 1.0, 2.0, 3.0, "abcdefghijklm", 1},
+    {"a tail of 16, the longest laid out at once", 0, 1.0, 2.0, 3.0, "abcdefghijklmnop", 1},
+    {"a zone from column 105 to 113 on a line of 126", 81, longest, 1.0, 2.0, " ", 1, 126},
+    {"A ends in column 127 on a line of 126", 103, longest, 1.0, 2.0, " ", 1, 126},
+    {"a line of 127 columns", 104, longest, 1.0, 2.0, " ", 1, 127},
     {"longest lines across the buffer's end", 0, longest, longest, longest, " ", long_lines},
 };
 
 TEST(Redirected, AListingLineAtOnceIsItsFourItems) {
     for (const StepLine& l : step_lines) {
+        display_state.text.line_width = l.width;
         int column_by_items = 0, column_at_once = 0;
         const std::string by_items = captured([&] {
             if (l.lead > 0) print_text(std::string(l.lead, '='), Separator::join);
@@ -254,6 +267,7 @@ TEST(Redirected, AListingLineAtOnceIsItsFourItems) {
         EXPECT_EQ(at_once, by_items) << l.what;
         EXPECT_EQ(column_at_once, column_by_items) << l.what;
     }
+    display_state.text.line_width = text_columns;
 }
 
 // A reader that has gone away, or a disk that is full, must not end the run.
