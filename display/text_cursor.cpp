@@ -440,10 +440,7 @@ struct SurfaceStep {
     }
 };
 
-// Out of line: the redirected line, which a run prints 400,000 times, keeps
-// the registers of its own frame.
-[[gnu::noinline]] void print_surface_step(double value_a, double value_b, double value_c,
-                                          std::string_view tail) {
+void print_surface_step(double value_a, double value_b, double value_c, std::string_view tail) {
     display_state.surface.display_touched = true;
     SurfaceStep s;
     s.column = s.from = display_state.text.column;
@@ -474,8 +471,7 @@ struct SurfaceStep {
 }
 
 // A line that the two at-once paths do not take: item by item.
-[[gnu::noinline]] void print_step_items(double value_a, double value_b, double value_c,
-                                        std::string_view tail) {
+void print_step_items(double value_a, double value_b, double value_c, std::string_view tail) {
     print_number(value_a, Separator::zone);
     print_number(value_b, Separator::zone);
     print_number(value_c, Separator::join);
