@@ -1,7 +1,9 @@
 // StdoutBytes: a write loop on file descriptor 1.
 #include "platform/stdout_bytes.h"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -73,6 +75,13 @@ void stdout_register_tail(PendingOutput* const volatile* current) {
 }
 
 long long stdout_position() {
+    // A file opened for appending is written at its end, whatever the
+    // offset says (0 until the first write).
+    const int flags = fcntl(STDOUT_FILENO, F_GETFL);
+    struct stat file {};
+    if (flags != -1 && (flags & O_APPEND) != 0 && fstat(STDOUT_FILENO, &file) == 0 &&
+        S_ISREG(file.st_mode))
+        return static_cast<long long>(file.st_size);
     return lseek(STDOUT_FILENO, 0, SEEK_CUR);
 }
 

@@ -60,7 +60,8 @@ struct PendingOutput {
 // *current may be null (nothing to write).
 void stdout_register_tail(PendingOutput* const volatile* current);
 
-// The file position of standard output, or -1 when it has none (a pipe or a
+// The file position of standard output, where its next write lands (the end
+// of a file opened for appending), or -1 when it has none (a pipe or a
 // terminal).
 long long stdout_position();
 

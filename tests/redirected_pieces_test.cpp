@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -53,10 +54,17 @@ struct OutputFile {
     int file = mkstemp(path);
     int saved = -1;
 
-    OutputFile() {
+    // append: standard output is the file opened anew for appending, as by `>>`.
+    explicit OutputFile(bool append = false) {
         std::fflush(stdout);
         saved = dup(STDOUT_FILENO);
-        dup2(file, STDOUT_FILENO);
+        if (append) {
+            const int appending = open(path, O_WRONLY | O_APPEND);
+            dup2(appending, STDOUT_FILENO);
+            close(appending);
+        } else {
+            dup2(file, STDOUT_FILENO);
+        }
     }
     ~OutputFile() {
         dup2(saved, STDOUT_FILENO);
@@ -67,32 +75,50 @@ struct OutputFile {
     }
 };
 
+struct Lead {
+    long long bytes;  // in the file when the run starts
+    bool appended;    // standard output appends to the file, as `>>` opens it
+};
+
 TEST(RedirectedPieces, WritesEndOnMultiplesOf64KiBAfterWhatStoodBefore) {
     // Bytes already in the file when the run starts: none, a few (the NO87
-    // text), one short of a piece, a whole piece, a piece and some.
-    for (const long long lead : {0LL, 1LL, 54LL, piece - 1, piece, piece + 4464}) {
+    // text), one short of a piece, a whole piece, a piece and some; and a
+    // file that a run appends to, whose offset says 0 until it is written.
+    const Lead leads[] = {{0, false},         {1, false},          {54, false},
+                          {piece - 1, false}, {piece, false},      {piece + 4464, false},
+                          {54, true},         {piece + 4464, true}};
+    for (const auto [lead, appended] : leads) {
         reset_display_state();
-        OutputFile out;
-        ASSERT_GE(out.file, 0);
-        write_stdout_bytes(std::string(static_cast<std::size_t>(lead), 'L'));
-        text_output_init(true);
         constexpr int lines = 4000;  // about five pieces
-        int pieces = 0;
-        long long size = lead;
-        for (int i = 0; i < lines; ++i) {
-            print_line();
-            const long long now = file_size(out.file);
-            if (now != size) {
-                ++pieces;
-                EXPECT_EQ(now % piece, 0) << "lead " << lead << ", line " << i;
-                size = now;
+        const std::string before(static_cast<std::size_t>(lead), 'L');
+        // Noted while standard output is the file, where a failure's message
+        // would go, and checked after.
+        std::vector<long long> sizes;  // the file's size after each write of a piece
+        std::string bytes;
+        {
+            OutputFile out(appended);
+            ASSERT_GE(out.file, 0);
+            if (appended) {
+                ASSERT_EQ(pwrite(out.file, before.data(), before.size(), 0),
+                          static_cast<ssize_t>(before.size()));
+            } else {
+                write_stdout_bytes(before);
             }
+            text_output_init(true);
+            for (int i = 0; i < lines; ++i) {
+                print_line();
+                const long long now = file_size(out.file);
+                if (now != (sizes.empty() ? lead : sizes.back())) sizes.push_back(now);
+            }
+            flush_redirected_output();
+            bytes = file_bytes(out.file);
         }
-        EXPECT_GE(pieces, 4) << "lead " << lead;
-        flush_redirected_output();
-        std::string expected(static_cast<std::size_t>(lead), 'L');
+        const std::string what = "lead " + std::to_string(lead) + (appended ? ", appended" : "");
+        EXPECT_GE(sizes.size(), 4u) << what;
+        for (const long long size : sizes) EXPECT_EQ(size % piece, 0) << what << ", size " << size;
+        std::string expected = before;
         for (int i = 0; i < lines; ++i) expected += line_bytes;
-        EXPECT_TRUE(file_bytes(out.file) == expected) << "lead " << lead;
+        EXPECT_TRUE(bytes == expected) << what;
     }
 }
 
@@ -113,25 +139,30 @@ const std::vector<TailCase> tail_cases = {
     {"after several pieces", 4000, false},
 };
 
-TEST(RedirectedPiecesDeathTest, TheSignalTailWritesEveryCompleteLine) {
+TEST(RedirectedPieces, TheSignalTailWritesEveryCompleteLine) {
     static_assert(800 * 82 >= piece && 799 * 82 < piece, "the cases' piece falls after line 800");
     for (const TailCase& c : tail_cases) {
         reset_display_state();
-        OutputFile out;
-        ASSERT_GE(out.file, 0);
-        EXPECT_EXIT(
-            {
+        std::string got;
+        {
+            OutputFile out;  // the child's standard output; the parent checks after
+            ASSERT_GE(out.file, 0);
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
                 text_output_init(true);
                 for (int i = 0; i < c.lines; ++i) print_line();
                 if (c.half_line) print_number(longest, Separator::zone);
                 stdout_write_tail();
                 std::_Exit(0);
-            },
-            ::testing::ExitedWithCode(0), "")
-            << c.what;
+            }
+            int status = 0;
+            waitpid(child, &status, 0);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.what;
+            got = file_bytes(out.file);
+        }
         std::string expected;
         for (int i = 0; i < c.lines; ++i) expected += line_bytes;
-        const std::string got = file_bytes(out.file);
         EXPECT_EQ(got.size(), expected.size()) << c.what;
         EXPECT_TRUE(got == expected) << c.what;
     }
