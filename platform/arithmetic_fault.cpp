@@ -14,11 +14,7 @@ void on_arithmetic_fault(int signal_number, siginfo_t* info, void* context) {
     if (info->si_code <= 0) {
         // Sent, not raised by an instruction: give the terminal back and end
         // the way the signal ends.
-        terminal_restore_for_signal();
-        struct sigaction plain {};
-        plain.sa_handler = SIG_DFL;
-        sigaction(signal_number, &plain, nullptr);
-        raise(signal_number);
+        end_process_by_signal(signal_number);
         return;
     }
     ArithmeticFault fault = {};

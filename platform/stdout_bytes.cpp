@@ -15,6 +15,18 @@ int first_error = 0;
 PendingOutput* const volatile* tail = nullptr;
 volatile std::sig_atomic_t tail_done = 0;
 
+// A counted write in the kernel, and the ending of a signal taken meanwhile.
+volatile std::sig_atomic_t counted_write_in_flight = 0;
+volatile std::sig_atomic_t deferred_signal = 0;
+void (*volatile deferred_ending)(int) = nullptr;
+
+// Calls the deferred ending, which ends the process.
+void end_deferred() {
+    const int signal_number = deferred_signal;
+    deferred_signal = 0;
+    deferred_ending(signal_number);
+}
+
 // A pipe takes a write of up to this many bytes whole once poll says it has
 // room, so a tail written in such pieces never blocks on a stalled reader.
 constexpr std::size_t tail_piece = 4096;
@@ -40,18 +52,30 @@ void write_stdout_bytes(std::string_view bytes) {
 void write_stdout_counted(const char* bytes, std::size_t length, volatile std::sig_atomic_t* done) {
     std::size_t written = 0;
     while (written < length) {
+        // A signal that arrives while the write is in the kernel is taken as
+        // the call returns, before its bytes are counted: its ending waits
+        // (stdout_defer_until_counted) until they are.
+        counted_write_in_flight = 1;
         const ssize_t n = write(STDOUT_FILENO, bytes + written, length - written);
+        const int error = errno;
         if (n > 0) {
             written += static_cast<std::size_t>(n);
             *done = static_cast<std::sig_atomic_t>(written);
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else {
-            // A closed pipe or a full disk: the rest is dropped, the error noted.
-            if (n < 0) note_stdout_error(errno);
-            return;
         }
+        counted_write_in_flight = 0;
+        if (deferred_signal != 0) end_deferred();
+        if (n > 0 || (n < 0 && error == EINTR)) continue;
+        // A closed pipe or a full disk: the rest is dropped, the error noted.
+        if (n < 0) note_stdout_error(error);
+        return;
     }
+}
+
+bool stdout_defer_until_counted(int signal_number, void (*ending)(int)) {
+    if (!counted_write_in_flight) return false;
+    deferred_ending = ending;
+    deferred_signal = signal_number;
+    return true;
 }
 
 void stdout_survive_closed_pipe() {

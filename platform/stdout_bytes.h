@@ -67,3 +67,10 @@ long long stdout_position();
 
 // Async-signal-safe: writes the registered tail, once.
 void stdout_write_tail();
+
+// Async-signal-safe, for a handler about to end the process: when a counted
+// write is in the kernel (its bytes may be out but not yet counted, and the
+// tail would repeat them), notes that ending(signal_number) is to be called
+// as soon as that write has returned and been counted, and returns true; the
+// handler then returns. Otherwise returns false.
+bool stdout_defer_until_counted(int signal_number, void (*ending)(int));

@@ -47,11 +47,16 @@ void default_and_raise(int signal_number) {
     raise(signal_number);
 }
 
+// Gives the terminal back, writes the output's tail and ends the way the
+// signal ends a process by default, status and core included.
+void end_now(int signal_number) {
+    terminal_restore_for_signal();
+    default_and_raise(signal_number);
+}
+
 void restore_on_signal(int signal_number) {
     int saved_errno = errno;
-    terminal_restore_for_signal();
-    // End the way the signal ends a process by default, status and core included.
-    default_and_raise(signal_number);
+    end_process_by_signal(signal_number);
     errno = saved_errno;
 }
 
@@ -142,6 +147,15 @@ void note_resize(int) {
 
 void ignore_interrupt_signal() {
     std::signal(SIGINT, SIG_IGN);
+}
+
+void end_process_by_signal(int signal_number) {
+    // A fault (a bad address, an illegal instruction) cannot come from inside
+    // the write and must not return to the instruction that raised it.
+    const bool fault = signal_number == SIGSEGV || signal_number == SIGBUS ||
+                       signal_number == SIGILL || signal_number == SIGTRAP;
+    if (!fault && stdout_defer_until_counted(signal_number, end_now)) return;
+    end_now(signal_number);
 }
 
 void terminal_restore_for_signal() {

@@ -36,3 +36,11 @@ void terminal_install_restore_handlers();
 // Async-signal-safe: gives the terminal back and writes standard output's
 // committed tail, for a handler about to end the process by a signal.
 void terminal_restore_for_signal();
+
+// Async-signal-safe, for a handler whose signal ends the process: gives the
+// terminal back, writes the committed tail and ends the process by the
+// signal, as its default action would. While a counted write to standard
+// output is in the kernel, all of that waits until the write has returned
+// and its bytes are counted (StdoutBytes): this returns, the handler
+// returns, and the write loop ends the process then.
+void end_process_by_signal(int signal_number);

@@ -2,9 +2,12 @@
 // ends on a multiple of 64 KiB in the file, whatever stood in it before; the
 // bytes past a piece's end, carried over to the other block, arrive whole
 // and in order; and a fatal signal's tail writer finds every complete line,
-// before a piece is written, right after one and in the middle of a line.
+// before a piece is written, right after one and in the middle of a line,
+// and repeats nothing when the signal comes while a write is in the kernel.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +21,7 @@
 #include "display/display_state.h"
 #include "display/text_cursor.h"
 #include "platform/stdout_bytes.h"
+#include "platform/terminal_signals.h"
 
 namespace {
 
@@ -166,6 +170,54 @@ TEST(RedirectedPieces, TheSignalTailWritesEveryCompleteLine) {
         EXPECT_EQ(got.size(), expected.size()) << c.what;
         EXPECT_TRUE(got == expected) << c.what;
     }
+}
+
+// A fatal signal taken while a piece's write is in the kernel: the write
+// has put some bytes out that it has not counted yet. The child is blocked
+// writing its first piece into a pipe of one page; the parent has taken 8 KiB
+// of it when it sends SIGTERM. The stream must then hold the 800 complete
+// lines once each (the tail goes on from where the write got to), and the
+// child end by the signal.
+TEST(RedirectedPieces, ASignalDuringAWriteLeavesEveryLineOnce) {
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    ASSERT_GE(fcntl(ends[1], F_SETPIPE_SZ, 4096), 4096);
+    std::fflush(stdout);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(ends[0]);
+        dup2(ends[1], STDOUT_FILENO);
+        close(ends[1]);
+        reset_display_state();
+        text_output_init(true);
+        terminal_install_restore_handlers();
+        for (;;) print_line();  // blocks in the first piece's write
+    }
+    close(ends[1]);
+    std::string got;
+    bool signalled = false;
+    char chunk[4096];
+    for (;;) {
+        pollfd ready = {ends[0], POLLIN, 0};
+        if (poll(&ready, 1, 10000) <= 0) break;  // a child that never ends: failed below
+        const ssize_t n = read(ends[0], chunk, sizeof chunk);
+        if (n <= 0) break;
+        got.append(chunk, static_cast<std::size_t>(n));
+        if (!signalled && got.size() >= 8192) {
+            kill(child, SIGTERM);
+            signalled = true;
+        }
+    }
+    close(ends[0]);
+    kill(child, SIGKILL);  // in case it did not end
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
+    std::string expected;
+    for (int i = 0; i < 800; ++i) expected += line_bytes;
+    EXPECT_EQ(got.size(), expected.size());
+    EXPECT_TRUE(got == expected);
 }
 
 }  // namespace
