@@ -20,8 +20,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
+
+#include "display/short_copy.h"
 
 constexpr int surface_width = 640;
 constexpr int surface_height = 200;
@@ -50,29 +51,9 @@ inline unsigned __int128 cell_run_bits(std::size_t first, std::size_t count) {
 // text: their glyphs are drawn when the cells are read. c + count <= 80.
 inline void put_characters(ScreenSurface& surface, int r, int c, const char* chars,
                            std::size_t count) {
-    // In line, in blocks of 16, 8, 4 or 1 bytes whose last block ends exactly
-    // at the run's end (overlapping the one before it), so that no cell past
-    // the run is written: a call of the library's copy cost more than the
-    // run's few blocks (a listing line is one run of about 60).
-    unsigned char* to = &surface.codes[r][c];
-    if (count >= 16) {
-        for (std::size_t i = 0; i + 16 < count; i += 16) std::memcpy(to + i, chars + i, 16);
-        std::memcpy(to + count - 16, chars + count - 16, 16);
-    } else if (count >= 8) {
-        std::uint64_t head, tail;
-        std::memcpy(&head, chars, 8);
-        std::memcpy(&tail, chars + count - 8, 8);
-        std::memcpy(to, &head, 8);
-        std::memcpy(to + count - 8, &tail, 8);
-    } else if (count >= 4) {
-        std::uint32_t head, tail;
-        std::memcpy(&head, chars, 4);
-        std::memcpy(&tail, chars + count - 4, 4);
-        std::memcpy(to, &head, 4);
-        std::memcpy(to + count - 4, &tail, 4);
-    } else {
-        for (std::size_t i = 0; i < count; ++i) to[i] = static_cast<unsigned char>(chars[i]);
-    }
+    // In line (a listing line is one run of about 60 cells), and no cell
+    // past the run is written.
+    copy_short(&surface.codes[r][c], chars, count);
     surface.undrawn[r] |= cell_run_bits(static_cast<std::size_t>(c), count);
 }
 

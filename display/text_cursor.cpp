@@ -48,6 +48,7 @@
 #include "display/display_state.h"
 #include "display/number_text.h"
 #include "display/screen_surface.h"
+#include "display/short_copy.h"
 #include "platform/stdout_bytes.h"
 
 namespace {
@@ -65,12 +66,6 @@ constexpr int blanks_to_zone(int column) {
 // The block being filled.
 OutputBlock& filling_block() {
     return display_state.output.blocks[display_state.output.filling];
-}
-
-// Notes that the block's bytes up to `used` hold whole lines.
-void out_commit_lines() {
-    std::atomic_signal_fence(std::memory_order_release);  // the bytes before the count
-    filling_block().pending.committed = static_cast<std::sig_atomic_t>(display_state.output.used);
 }
 
 // The next 64 KiB boundary of the file, as a fill of a block that starts at
@@ -181,26 +176,34 @@ struct SurfaceLine {
     }
 };
 
+// Ends a line of redirected output with CR LF at `at`, the block's end:
+// commits the block up to them, puts the column counter back to 1 and
+// ticks the presenter (the terminal still shows the surface's rule and
+// frame); returns the new end.
+inline char* redirected_line_end(char* at) {
+    std::memcpy(at, "\r\n", 2);
+    at += 2;
+    PendingOutput& pending = *display_state.output.current;  // the filling block's
+    const std::size_t used = static_cast<std::size_t>(at - pending.bytes);
+    display_state.output.used = used;
+    std::atomic_signal_fence(std::memory_order_release);  // the bytes before the count
+    pending.committed = static_cast<std::sig_atomic_t>(used);
+    display_state.text.redirected_column = 1;
+    presenter_tick();
+    return at;
+}
+
 // The print rules on the second column counter, characters to standard output.
 struct RedirectedLine {
     static int& column() { return display_state.text.redirected_column; }
 
-    static void line_end() {
-        char* at = out_reserve<2>();
-        at[0] = '\r';
-        at[1] = '\n';
-        out_commit(2);
-        out_commit_lines();
-        display_state.text.redirected_column = 1;
-        presenter_tick();  // the terminal still shows the surface's rule and frame
-    }
+    static void line_end() { redirected_line_end(out_reserve<2>()); }
 
     static void write(const char* chars, std::size_t count) {
-        // Short texts (the listing's tails) are copied in line, byte by byte:
-        // a call of the library's copy costs more than the few bytes.
+        // Short texts (the listing's tails) are copied in line: a call of the
+        // library's copy costs more than the few bytes.
         if (count <= short_text) {
-            char* at = out_reserve<short_text>();
-            for (std::size_t i = 0; i < count; ++i) at[i] = chars[i];
+            copy_short(out_reserve<short_text>(), chars, count);
             out_commit(count);
         } else {
             out_bytes(chars, count);
@@ -267,12 +270,7 @@ void print_redirected_number(double value, Separator separator) {
     const std::size_t item = static_cast<std::size_t>(length) + 1;
     if (needs_line_end(display_state.text.redirected_column, item)) [[unlikely]] {
         std::memmove(at + 2, at, item);
-        at[0] = '\r';
-        at[1] = '\n';
-        out_commit(2);
-        out_commit_lines();
-        display_state.text.redirected_column = 1;
-        presenter_tick();
+        redirected_line_end(at);
     }
     out_commit(item);
     display_state.text.redirected_column += static_cast<int>(item);
@@ -292,11 +290,12 @@ void print_chars(const char* chars, std::size_t length, Separator separator) {
 //
 // A listing line is three number items (zone, zone, join) and a short tail
 // (line_end). Laid out as one: each text is made where it lands, the zone
-// blanks after it are counted from its length, and the characters go out
-// together: on redirected output as one reservation and one commit, on the
-// surface as one run of cells per row (one row unless a line end falls
-// inside the line). The print rules are those of the items above, applied in
-// the same order, so every byte and cell is the same as item by item.
+// blanks after it come from a table by column, and the characters go out
+// together: on redirected output as one reservation and one commit (and a
+// commit at each line end that falls inside the line), on the surface as one
+// run of cells per row (one row unless a line end falls inside the line).
+// The print rules are those of the items above, applied in the same order,
+// so every byte and cell is the same as item by item.
 
 // Tails longer than this, and empty tails, go item by item (the program's
 // are 1 and 4 blanks).
@@ -320,42 +319,6 @@ constexpr ZoneTable zone_table = [] {
         t.blanks[column] = static_cast<std::uint8_t>(blanks_to_zone(column));
     return t;
 }();
-
-// Copies 1 to 16 bytes (a line's tail) without a call: one byte, else two
-// overlapping loads and stores of the widest size that fits.
-inline void copy_tail(char* to, const char* from, std::size_t count) {
-    auto two = [&]<class Word>(Word) {
-        Word head, last;
-        std::memcpy(&head, from, sizeof head);
-        std::memcpy(&last, from + count - sizeof last, sizeof last);
-        std::memcpy(to, &head, sizeof head);
-        std::memcpy(to + count - sizeof last, &last, sizeof last);
-    };
-    if (count == 1)
-        to[0] = from[0];
-    else if (count >= 8)
-        two(std::uint64_t{});
-    else if (count >= 4)
-        two(std::uint32_t{});
-    else
-        two(std::uint16_t{});
-}
-
-// Ends a line of redirected output at `at` as RedirectedLine::line_end does
-// (CR LF, the commit of the block up to them, the column counter back to 1
-// and a presenter tick); returns the end.
-inline char* redirected_line_end(char* at) {
-    std::memcpy(at, "\r\n", 2);
-    at += 2;
-    PendingOutput& pending = *display_state.output.current;  // the filling block's
-    const std::size_t used = static_cast<std::size_t>(at - pending.bytes);
-    display_state.output.used = used;
-    std::atomic_signal_fence(std::memory_order_release);  // the bytes before the count
-    pending.committed = static_cast<std::sig_atomic_t>(used);
-    display_state.text.redirected_column = 1;
-    presenter_tick();
-    return at;
-}
 
 // A listing line on redirected output (a tail of 1 to longest_step_tail
 // bytes): one reservation, and one commit unless a fit check or a zone ends
@@ -416,7 +379,7 @@ void print_redirected_step(double value_a, double value_b, double value_c, std::
     // The tail is an item of tail.size() columns.
     if (needs_line_end_before(static_cast<std::ptrdiff_t>(tail.size()) - 1)) [[unlikely]]
         line_end();
-    copy_tail(at, tail.data(), tail.size());
+    copy_short(at, tail.data(), tail.size());
     redirected_line_end(at + tail.size());
 }
 
@@ -465,7 +428,7 @@ void print_surface_step(double value_a, double value_b, double value_c, std::str
         }
     }
     if (needs_line_end(s.column, tail.size())) s.line_end();
-    std::memcpy(s.chars + s.column - 1, tail.data(), tail.size());
+    copy_short(s.chars + s.column - 1, tail.data(), tail.size());
     s.column += static_cast<int>(tail.size());
     s.line_end();
 }
