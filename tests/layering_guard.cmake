@@ -79,17 +79,22 @@ set(link_cases
   "display  | void run_program(void (*)())                       | refused"
   "numeric  | void run_program(void (*)())                       | refused")
 
-# Whether `probe` compiles with `root` as its include root.
-function(compiles probe root result)
-  execute_process(
-    COMMAND ${COMPILER} -std=c++20 -fsyntax-only -I${root} ${probe}
-    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+# Runs the command after `result` and sets `result` in the scope of the
+# function that expands it: TRUE when the command succeeds, else FALSE with
+# its error output in `result`_errors.
+macro(succeeds result)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(status EQUAL 0)
     set(${result} TRUE PARENT_SCOPE)
   else()
     set(${result} FALSE PARENT_SCOPE)
     set(${result}_errors "${err}" PARENT_SCOPE)
   endif()
+endmacro()
+
+# Whether `probe` compiles with `root` as its include root.
+function(compiles probe root result)
+  succeeds(${result} ${COMPILER} -std=c++20 -fsyntax-only -I${root} ${probe})
 endfunction()
 
 # Whether `object` and `libraries` (a link line) link into a program; with
@@ -100,15 +105,7 @@ function(links object libraries whole result)
     list(POP_FRONT libraries first)
     list(PREPEND libraries -Wl,--whole-archive ${first} -Wl,--no-whole-archive)
   endif()
-  execute_process(
-    COMMAND ${COMPILER} -fno-lto ${link_options} ${object} ${libraries} -o ${object}.out
-    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(status EQUAL 0)
-    set(${result} TRUE PARENT_SCOPE)
-  else()
-    set(${result} FALSE PARENT_SCOPE)
-    set(${result}_errors "${err}" PARENT_SCOPE)
-  endif()
+  succeeds(${result} ${COMPILER} -fno-lto ${link_options} ${object} ${libraries} -o ${object}.out)
 endfunction()
 
 file(MAKE_DIRECTORY ${WORK})
